@@ -1,0 +1,34 @@
+// The order on keys: unsigned bytes compared from byte 0 up, the first difference decides; of two
+// keys equal as far as the shorter goes, the shorter comes first. Results are -1, 0 or 1.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "index/index_element.h"
+#include "index/trace.h"
+
+namespace keyindex {
+
+// Traces "c", then compares the keys of A and B.
+inline std::int32_t CompareKeys(const TIndexElement& A, const TIndexElement& B) {
+  Trace("c");
+  const std::size_t common = std::min(A.FKey.size(), B.FKey.size());
+  // memcmp compares as unsigned char, which is the key order; it never reads past `common`.
+  const int bytes = common == 0 ? 0 : std::memcmp(A.FKey.data(), B.FKey.data(), common);
+  if (bytes != 0) return bytes < 0 ? -1 : 1;
+  if (A.FKey.size() == B.FKey.size()) return 0;
+  return A.FKey.size() < B.FKey.size() ? -1 : 1;
+}
+
+// An index entry: a reference to an element, or null. Null entries come before all elements.
+// Traces "b" on every call, and "c" through CompareKeys when neither entry is null.
+inline std::int32_t CompareEntries(const TIndexElement* Entry1, const TIndexElement* Entry2) {
+  Trace("b");
+  if (Entry1 == nullptr) return Entry2 == nullptr ? 0 : -1;
+  if (Entry2 == nullptr) return 1;
+  return CompareKeys(*Entry1, *Entry2);
+}
+
+}  // namespace keyindex

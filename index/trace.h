@@ -1,0 +1,25 @@
+// Trace messages: the short texts ("a1".."a5", "b", "c") that mark each step of the index's work.
+// They leave the index model through one handler that the program sets; without one they go
+// nowhere.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace keyindex {
+
+using TraceHandler = std::function<void(std::string_view text)>;
+
+// Replaces the handler; an empty handler turns tracing off. The program sets it once at start-up.
+void SetTraceHandler(TraceHandler handler);
+
+namespace trace_internal {
+inline TraceHandler handler;
+}  // namespace trace_internal
+
+// Called on every comparison of a sort, so it stays inline and cheap when nobody listens.
+inline void Trace(std::string_view text) {
+  if (trace_internal::handler) trace_internal::handler(text);
+}
+
+}  // namespace keyindex
