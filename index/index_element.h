@@ -1,7 +1,8 @@
 // An index element: a key held as raw bytes and the index value the key stands for.
 // The key's length is fixed when the element is made; every key the program makes has KeyLength
 // bytes.
-#pragma once
+#ifndef KEYINDEX_INDEX_INDEX_ELEMENT_H_
+#define KEYINDEX_INDEX_INDEX_ELEMENT_H_
 
 #include <cstdint>
 #include <vector>
@@ -19,3 +20,5 @@ class TIndexElement {
 };
 
 }  // namespace keyindex
+
+#endif  // KEYINDEX_INDEX_INDEX_ELEMENT_H_

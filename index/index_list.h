@@ -1,6 +1,7 @@
 // The index: a list of entries in the order they were added, each an element or null, with a
 // sort into ascending key order. The list owns its elements and releases them with itself.
-#pragma once
+#ifndef KEYINDEX_INDEX_INDEX_LIST_H_
+#define KEYINDEX_INDEX_INDEX_LIST_H_
 
 #include <cstdint>
 #include <memory>
@@ -39,3 +40,5 @@ void CreateIndex(std::unique_ptr<TIndexList>& IndexList);
 std::int32_t AddToIndex(TIndexList* IndexList, std::unique_ptr<TIndexElement> element);
 
 }  // namespace keyindex
+
+#endif  // KEYINDEX_INDEX_INDEX_LIST_H_

@@ -1,6 +1,7 @@
 // The one key layout: bytes 0..19 hold a text part (the text's first 20 bytes, filled up with
 // spaces), bytes 20..23 a signed 32-bit binary part, least significant byte first.
-#pragma once
+#ifndef KEYINDEX_INDEX_KEY_LAYOUT_H_
+#define KEYINDEX_INDEX_KEY_LAYOUT_H_
 
 #include <array>
 #include <cstddef>
@@ -27,3 +28,5 @@ void SetTextPart(TIndexElement& element, const TTextPart& part);
 void SetBinaryPart(TIndexElement& element, std::int32_t value);
 
 }  // namespace keyindex
+
+#endif  // KEYINDEX_INDEX_KEY_LAYOUT_H_

@@ -1,6 +1,7 @@
 // The order on keys: unsigned bytes compared from byte 0 up, the first difference decides; of two
 // keys equal as far as the shorter goes, the shorter comes first. Results are -1, 0 or 1.
-#pragma once
+#ifndef KEYINDEX_INDEX_KEY_ORDER_H_
+#define KEYINDEX_INDEX_KEY_ORDER_H_
 
 #include <algorithm>
 #include <cstdint>
@@ -32,3 +33,5 @@ inline std::int32_t CompareEntries(const TIndexElement* Entry1, const TIndexElem
 }
 
 }  // namespace keyindex
+
+#endif  // KEYINDEX_INDEX_KEY_ORDER_H_

@@ -1,7 +1,8 @@
 // Trace messages: the short texts ("a1".."a5", "b", "c") that mark each step of the index's work.
 // They leave the index model through one handler that the program sets; without one they go
 // nowhere.
-#pragma once
+#ifndef KEYINDEX_INDEX_TRACE_H_
+#define KEYINDEX_INDEX_TRACE_H_
 
 #include <functional>
 #include <string_view>
@@ -23,3 +24,5 @@ inline void Trace(std::string_view text) {
 }
 
 }  // namespace keyindex
+
+#endif  // KEYINDEX_INDEX_TRACE_H_

@@ -1,6 +1,7 @@
 // The program's one window, built from form1.ui, and the three commands behind its buttons:
 // Create Index starts a new, empty index, Add key enters one element, List blanks the grid.
-#pragma once
+#ifndef KEYINDEX_UI_FORM1_H_
+#define KEYINDEX_UI_FORM1_H_
 
 #include <QObject>
 #include <memory>
@@ -30,3 +31,5 @@ class TForm1 : public toolkit::TForm, public Ui::Form1 {
 };
 
 }  // namespace keyindex
+
+#endif  // KEYINDEX_UI_FORM1_H_

@@ -1,5 +1,6 @@
 // Routes the index model's trace messages to the program's modal message box.
-#pragma once
+#ifndef KEYINDEX_UI_TRACE_MESSAGES_H_
+#define KEYINDEX_UI_TRACE_MESSAGES_H_
 
 namespace keyindex {
 
@@ -8,3 +9,5 @@ namespace keyindex {
 void ShowTracesInMessageBoxes();
 
 }  // namespace keyindex
+
+#endif  // KEYINDEX_UI_TRACE_MESSAGES_H_

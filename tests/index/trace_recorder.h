@@ -1,5 +1,6 @@
 // Test fixture that records every trace message the index model sends while a test runs.
-#pragma once
+#ifndef KEYINDEX_TESTS_INDEX_TRACE_RECORDER_H_
+#define KEYINDEX_TESTS_INDEX_TRACE_RECORDER_H_
 
 #include <gtest/gtest.h>
 
@@ -21,3 +22,5 @@ class TraceTest : public ::testing::Test {
 };
 
 }  // namespace keyindex
+
+#endif  // KEYINDEX_TESTS_INDEX_TRACE_RECORDER_H_
