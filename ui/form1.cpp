@@ -12,9 +12,9 @@ std::unique_ptr<TIndexList> IndexList;
 TForm1::TForm1(QWidget* parent) : toolkit::TForm(parent) {
   setupUi(this);
 
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
-  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(Button3); });
+  connect(Button1, &toolkit::TButton::OnClick, this, [this] { Button1Click(Button1); });
+  connect(Button2, &toolkit::TButton::OnClick, this, [this] { Button2Click(Button2); });
+  connect(Button3, &toolkit::TButton::OnClick, this, [this] { Button3Click(Button3); });
 
   DoCreate([this] { FormCreate(); });
 }

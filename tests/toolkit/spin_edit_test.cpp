@@ -1,0 +1,383 @@
+// TSpinEdit: the value its text stands for, typing, pasting, stepping and leaving.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <cstdint>
+
+#include "tests/support/control_window.h"
+#include "tests/support/toolkit_test_main.h"
+#include "tests/support/typing.h"
+#include "toolkit/spin_edit.h"
+
+namespace {
+
+enum class Step { KeyUp, KeyDown, ButtonUp, ButtonDown };
+
+QPoint ArrowButtonCentre(const toolkit::TSpinEdit& spin, QStyle::SubControl button) {
+  QStyleOptionSpinBox option;
+  option.initFrom(&spin);
+  option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+  option.buttonSymbols = spin.buttonSymbols();
+  option.frame = spin.hasFrame();
+  option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+  return spin.style()->subControlRect(QStyle::CC_SpinBox, &option, button, &spin).center();
+}
+
+void DoStep(toolkit::TSpinEdit& spin, Step step) {
+  switch (step) {
+    case Step::KeyUp:
+      return QTest::keyClick(&spin, Qt::Key_Up);
+    case Step::KeyDown:
+      return QTest::keyClick(&spin, Qt::Key_Down);
+    case Step::ButtonUp:
+      return QTest::mouseClick(&spin, Qt::LeftButton, {},
+                               ArrowButtonCentre(spin, QStyle::SC_SpinBoxUp));
+    case Step::ButtonDown:
+      return QTest::mouseClick(&spin, Qt::LeftButton, {},
+                               ArrowButtonCentre(spin, QStyle::SC_SpinBoxDown));
+  }
+}
+
+using SpinWindow = toolkit_test::ControlWindow<toolkit::TSpinEdit>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Step)
+
+class SpinEditTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void startsAtZeroWithoutBounds();
+  void valueReadsTheText_data();
+  void valueReadsTheText();
+  void setValueWritesPlainDecimal_data();
+  void setValueWritesPlainDecimal();
+  void typing_data();
+  void typing();
+  void editingKeysWork_data();
+  void editingKeysWork();
+  void enterIsRefused_data();
+  void enterIsRefused();
+  void pasteIsNotFiltered_data();
+  void pasteIsNotFiltered();
+  void stepping_data();
+  void stepping();
+  void holdingAnArrowButtonRepeats();
+  void leavingNeverRewritesTheText_data();
+  void leavingNeverRewritesTheText();
+  void sizeHintHoldsTheWidestNumber();
+
+  void cleanup() { QLocale::setDefault(QLocale::c()); }
+};
+
+void SpinEditTest::startsAtZeroWithoutBounds() {
+  toolkit::TSpinEdit spin;
+  QCOMPARE(spin.text(), QStringLiteral("0"));
+  QCOMPARE(spin.Value(), 0);
+  QCOMPARE(spin.MinValue(), 0);
+  QCOMPARE(spin.MaxValue(), 0);
+  QCOMPARE(spin.Increment(), 1);
+}
+
+void SpinEditTest::valueReadsTheText_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("min");
+  QTest::addColumn<int>("max");
+  QTest::addColumn<int>("value");
+  QTest::newRow("leading zeros") << "007" << 0 << 0 << 7;
+  QTest::newRow("leading spaces") << "  41" << 0 << 0 << 41;
+  QTest::newRow("hex") << "$FF" << 0 << 0 << 255;
+  QTest::newRow("all 32 bits") << "$FFFFFFFF" << 0 << 0 << -1;
+  QTest::newRow("trailing space gives MinValue") << "41 " << 0 << 0 << 0;
+  QTest::newRow("letters after digits") << "12abc" << 0 << 0 << 0;
+  QTest::newRow("lone minus") << "-" << 0 << 0 << 0;
+  QTest::newRow("empty") << "" << 0 << 0 << 0;
+  QTest::newRow("past the range") << "2147483648" << 0 << 0 << 0;
+  QTest::newRow("equal bounds do not clamp") << "-100" << 7 << 7 << -100;
+  QTest::newRow("no number, equal bounds") << "abc" << 7 << 7 << 7;
+  QTest::newRow("no number, bounded") << "abc" << 5 << 10 << 5;
+  QTest::newRow("above MaxValue") << "20" << 5 << 10 << 10;
+  QTest::newRow("below MinValue") << "-3" << 5 << 10 << 5;
+  QTest::newRow("within bounds") << "$8" << 5 << 10 << 8;
+}
+
+void SpinEditTest::valueReadsTheText() {
+  QFETCH(QString, text);
+  QFETCH(int, min);
+  QFETCH(int, max);
+  QFETCH(int, value);
+  toolkit::TSpinEdit spin;
+  spin.SetMinValue(min);
+  spin.SetMaxValue(max);
+  spin.SetText(text);
+  QCOMPARE(spin.Value(), value);
+  QCOMPARE(spin.text(), text);  // reading never rewrites
+}
+
+void SpinEditTest::setValueWritesPlainDecimal_data() {
+  QTest::addColumn<int>("min");
+  QTest::addColumn<int>("max");
+  QTest::addColumn<int>("value");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("negative") << 0 << 0 << -42 << "-42";
+  QTest::newRow("smallest") << 0 << 0 << INT32_MIN << "-2147483648";
+  QTest::newRow("clamped to MaxValue") << -5 << 50 << 70 << "50";
+  QTest::newRow("clamped to MinValue") << -5 << 50 << -70 << "-5";
+}
+
+void SpinEditTest::setValueWritesPlainDecimal() {
+  QFETCH(int, min);
+  QFETCH(int, max);
+  QFETCH(int, value);
+  QFETCH(QString, text);
+  toolkit::TSpinEdit spin;
+  spin.setProperty("MinValue", min);  // as a form file sets them
+  spin.setProperty("MaxValue", max);
+  spin.setProperty("Value", value);
+  QCOMPARE(spin.text(), text);
+  QCOMPARE(spin.property("Value").toInt(), spin.Value());
+}
+
+void SpinEditTest::typing_data() {
+  QTest::addColumn<QString>("locale");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("signs and digits") << "C" << "+-0123456789" << "+-0123456789";
+  QTest::newRow("letters refused") << "C" << "1a2Z" << "12";
+  QTest::newRow("space refused") << "C" << "4 2" << "42";
+  QTest::newRow("symbols refused") << "C" << "$x*/_=" << "";
+  QTest::newRow("not ASCII refused") << "C" << "é€٣😀" << "";
+  QTest::newRow("point in English") << "en_US" << "1.5," << "1.5";
+  QTest::newRow("comma in German") << "de_DE" << "1.5," << "15,";
+}
+
+void SpinEditTest::typing() {
+  QFETCH(QString, locale);
+  QFETCH(QString, typed);
+  QFETCH(QString, text);
+  QLocale::setDefault(QLocale(locale));
+  SpinWindow window;
+  QVERIFY(window.show());
+  window.control->SetText(QString());
+
+  toolkit_test::TypeText(window.control, typed);
+
+  QCOMPARE(window.control->text(), text);
+}
+
+void SpinEditTest::editingKeysWork_data() {
+  QTest::addColumn<QString>("start");
+  QTest::addColumn<QTestEventList>("keys");
+  QTest::addColumn<QString>("text");
+  QTestEventList backspace;
+  backspace.addKeyClick(Qt::Key_End);
+  backspace.addKeyClick(Qt::Key_Backspace);
+  QTest::newRow("Backspace") << "12" << backspace << "1";
+  QTestEventList homeDelete;
+  homeDelete.addKeyClick(Qt::Key_Home);
+  homeDelete.addKeyClick(Qt::Key_Delete);
+  homeDelete.addKeyClick(Qt::Key_Right);
+  homeDelete.addKeyClicks("9");
+  QTest::newRow("Home, Delete, Right") << "123" << homeDelete << "293";
+  QTestEventList replaceAll;
+  replaceAll.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+  replaceAll.addKeyClicks("7");
+  QTest::newRow("Ctrl+A selects") << "123" << replaceAll << "7";
+  QTestEventList undo;
+  undo.addKeyClicks("5");
+  undo.addKeyClick(Qt::Key_Z, Qt::ControlModifier);
+  QTest::newRow("Ctrl+Z undoes") << "" << undo << "";
+  QTestEventList cutPaste;
+  cutPaste.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+  cutPaste.addKeyClick(Qt::Key_X, Qt::ControlModifier);
+  cutPaste.addKeyClicks("1");
+  cutPaste.addKeyClick(Qt::Key_V, Qt::ControlModifier);
+  cutPaste.addKeyClick(Qt::Key_V, Qt::ControlModifier);
+  QTest::newRow("Ctrl+X, Ctrl+V") << "23" << cutPaste << "12323";
+}
+
+void SpinEditTest::editingKeysWork() {
+  QFETCH(QString, start);
+  QFETCH(QTestEventList, keys);
+  QFETCH(QString, text);
+  SpinWindow window;
+  QVERIFY(window.show());
+  window.control->SetText(start);
+
+  keys.simulate(window.control);
+
+  QCOMPARE(window.control->text(), text);
+}
+
+void SpinEditTest::enterIsRefused_data() {
+  QTest::addColumn<Qt::Key>("key");
+  QTest::newRow("Return") << Qt::Key_Return;
+  QTest::newRow("Enter") << Qt::Key_Enter;
+}
+
+void SpinEditTest::enterIsRefused() {
+  QFETCH(Qt::Key, key);
+  SpinWindow window;
+  QVERIFY(window.show());
+  window.control->SetText(QStringLiteral("0x1f"));
+  QSignalSpy finished(window.control, &QAbstractSpinBox::editingFinished);
+
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QStringLiteral("\r"));
+  QApplication::sendEvent(window.control, &press);
+
+  QVERIFY(press.isAccepted());  // refused here, not passed on to the window
+  QCOMPARE(finished.count(), 0);
+  QCOMPARE(window.control->text(), QStringLiteral("0x1f"));
+  QVERIFY(window.control->hasFocus());
+}
+
+void SpinEditTest::pasteIsNotFiltered_data() {
+  QTest::addColumn<bool>("byMenu");
+  QTest::newRow("Ctrl+V") << false;
+  QTest::newRow("context menu") << true;
+}
+
+void SpinEditTest::pasteIsNotFiltered() {
+  QFETCH(bool, byMenu);
+  SpinWindow window;
+  QVERIFY(window.show());
+  QApplication::clipboard()->setText(QStringLiteral("12abc"));
+  window.control->SetText(QString());
+
+  if (byMenu) {
+    QTimer::singleShot(0, [] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (QAction* action : menu->actions()) {
+        if (action->text().startsWith(QStringLiteral("&Paste"))) menu->setActiveAction(action);
+      }
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5),
+                           window.control->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(window.control, &menu);
+  } else {
+    QTest::keyClick(window.control, Qt::Key_V, Qt::ControlModifier);
+  }
+
+  QCOMPARE(window.control->text(), QStringLiteral("12abc"));
+  QCOMPARE(window.control->Value(), 0);
+}
+
+void SpinEditTest::stepping_data() {
+  QTest::addColumn<QString>("start");
+  QTest::addColumn<int>("increment");
+  QTest::addColumn<int>("min");
+  QTest::addColumn<int>("max");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<Step>("step");
+  const struct {
+    const char* name;
+    Step step;
+    int sign;
+  } steps[] = {{"Up key", Step::KeyUp, 1},
+               {"Down key", Step::KeyDown, -1},
+               {"up button", Step::ButtonUp, 1},
+               {"down button", Step::ButtonDown, -1}};
+  for (const auto& s : steps) {
+    const bool up = s.sign > 0;
+    QTest::addRow("%s from 0", s.name) << "0" << 1 << 0 << 0 << (up ? "1" : "-1") << s.step;
+    QTest::addRow("%s wraps", s.name) << (up ? "2147483647" : "-2147483648") << 1 << 0 << 0
+                                      << (up ? "-2147483648" : "2147483647") << s.step;
+    QTest::addRow("%s rewrites 007", s.name) << "007" << 1 << 0 << 0 << (up ? "8" : "6")
+                                             << s.step;
+  }
+  QTest::newRow("hex rewritten as decimal") << "$FF" << 1 << 0 << 0 << "256" << Step::KeyUp;
+  QTest::newRow("from no number: MinValue") << "12abc" << 1 << 0 << 0 << "1" << Step::KeyUp;
+  QTest::newRow("Increment") << "10" << 5 << 0 << 0 << "5" << Step::ButtonDown;
+  QTest::newRow("large Increment wraps") << "2" << INT32_MAX << 0 << 0 << "-2147483647"
+                                         << Step::KeyUp;
+  QTest::newRow("negative Increment wraps") << "-2" << INT32_MIN << 0 << 0 << "2147483646"
+                                            << Step::KeyUp;
+  QTest::newRow("held at MaxValue") << "10" << 1 << 0 << 10 << "10" << Step::KeyUp;
+  QTest::newRow("held at MinValue") << "0" << 1 << 0 << 10 << "0" << Step::ButtonDown;
+  QTest::newRow("from no number, bounded") << "" << 2 << 3 << 10 << "5" << Step::KeyUp;
+}
+
+void SpinEditTest::stepping() {
+  QFETCH(QString, start);
+  QFETCH(int, increment);
+  QFETCH(int, min);
+  QFETCH(int, max);
+  QFETCH(QString, text);
+  QFETCH(Step, step);
+  SpinWindow window;
+  QVERIFY(window.show());
+  window.control->SetMinValue(min);
+  window.control->SetMaxValue(max);
+  window.control->SetIncrement(increment);
+  window.control->SetText(start);
+
+  DoStep(*window.control, step);
+
+  QCOMPARE(window.control->text(), text);
+}
+
+void SpinEditTest::holdingAnArrowButtonRepeats() {
+  SpinWindow window;
+  QVERIFY(window.show());
+  const QPoint up = ArrowButtonCentre(*window.control, QStyle::SC_SpinBoxUp);
+
+  QTest::mousePress(window.control, Qt::LeftButton, {}, up);
+  QTRY_VERIFY(window.control->Value() >= 3);
+  QTest::mouseRelease(window.control, Qt::LeftButton, {}, up);
+  const int released = window.control->Value();
+  QTest::qWait(400);  // longer than the repeat rate: no step may come after the release
+  QCOMPARE(window.control->Value(), released);
+}
+
+void SpinEditTest::leavingNeverRewritesTheText_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("min");
+  QTest::addColumn<int>("max");
+  QTest::newRow("leading zeros") << "007" << 0 << 0;
+  QTest::newRow("hex") << "$ff" << 0 << 0;
+  QTest::newRow("no number") << "12abc" << 0 << 0;
+  QTest::newRow("empty") << "" << 0 << 0;
+  QTest::newRow("past the range") << "99999999999" << 0 << 0;
+  QTest::newRow("outside the bounds") << "20" << 5 << 10;
+}
+
+void SpinEditTest::leavingNeverRewritesTheText() {
+  QFETCH(QString, text);
+  QFETCH(int, min);
+  QFETCH(int, max);
+  SpinWindow window;
+  QVERIFY(window.show());
+  window.control->SetMinValue(min);
+  window.control->SetMaxValue(max);
+  window.control->SetText(text);
+
+  QTest::keyClick(window.control, Qt::Key_Tab);
+  QTRY_VERIFY(window.after->hasFocus());
+  QCOMPARE(window.control->text(), text);
+  QTest::keyClick(window.after, Qt::Key_Tab, Qt::ShiftModifier);  // back in, and out again
+  QTRY_VERIFY(window.control->hasFocus());
+  QTest::mouseClick(window.before, Qt::LeftButton);
+  QCOMPARE(window.control->text(), text);
+}
+
+void SpinEditTest::sizeHintHoldsTheWidestNumber() {
+  toolkit::TSpinEdit spin;
+  const int widest = spin.fontMetrics().horizontalAdvance(QStringLiteral("-2147483648"));
+  QVERIFY(spin.sizeHint().width() > widest);
+  QVERIFY(spin.sizeHint().height() >= spin.fontMetrics().height());
+}
+
+TOOLKIT_TEST_MAIN(SpinEditTest)
+#include "spin_edit_test.moc"

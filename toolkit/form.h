@@ -1,0 +1,51 @@
+// TForm: the base of every window of the program. The form file fixes its place and outer
+// size; the window's own code runs its creation handler through DoCreate.
+
+#ifndef KEYINDEX_TOOLKIT_FORM_H_
+#define KEYINDEX_TOOLKIT_FORM_H_
+
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+#include <functional>
+
+namespace toolkit {
+
+class TForm : public QWidget {
+  Q_OBJECT
+  // Where the frame's top-left corner goes and the size of the window with its frame. A form
+  // file sets it as a dynamic property (stdset="0"), since uic ignores the position in
+  // "geometry" and takes its size as the client's.
+  Q_PROPERTY(QRect outerGeometry READ outerGeometry WRITE setOuterGeometry)
+  // The pixel height of the window's font, which a form file's <font> cannot give.
+  Q_PROPERTY(int fontPixelHeight READ fontPixelHeight WRITE setFontPixelHeight)
+
+ public:
+  explicit TForm(QWidget* parent = nullptr);
+
+  QRect outerGeometry() const { return frameGeometry(); }
+  void setOuterGeometry(const QRect& outer);
+
+  int fontPixelHeight() const { return font().pixelSize(); }
+  void setFontPixelHeight(int pixels);
+
+ protected:
+  // Runs `onCreate` at once through RunHandler: an exception escaping it is shown in the error
+  // box, and construction goes on.
+  // REQUIRES: called at the end of the derived window's constructor, before it is shown.
+  void DoCreate(const std::function<void()>& onCreate);
+
+  bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void FitOuterSize();
+  void FocusFirstControl();
+
+  QSize asked_outer_size_;     // empty when nothing was asked
+  bool outer_fitted_ = false;  // the frame was known and taken off the client once
+};
+
+}  // namespace toolkit
+
+#endif  // KEYINDEX_TOOLKIT_FORM_H_

@@ -1,0 +1,21 @@
+// The program's two modal boxes: the message box for short texts and the error box for the
+// message of an exception. Both block the whole program until the user closes them.
+
+#ifndef KEYINDEX_TOOLKIT_MESSAGE_BOX_H_
+#define KEYINDEX_TOOLKIT_MESSAGE_BOX_H_
+
+#include <QString>
+
+namespace toolkit {
+
+// Shows `text` as plain text with no icon and one "OK" button, which Enter, Esc and the close
+// box also trigger. The box is centred on the screen, titled with the application's title and
+// modal to the whole program; returns when it is closed.
+void ShowMessage(const QString& text);
+
+// Shows `message` as ShowMessage does, with the critical (stop) icon.
+void ShowErrorBox(const QString& message);
+
+}  // namespace toolkit
+
+#endif  // KEYINDEX_TOOLKIT_MESSAGE_BOX_H_

@@ -1,0 +1,95 @@
+#include "toolkit/spin_edit.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <algorithm>
+#include <optional>
+
+#include "toolkit/spin_text.h"
+
+namespace toolkit {
+namespace {
+
+// Keeps the low 32 bits, so that stepping past one limit comes out at the other.
+std::int32_t WrapTo32Bits(std::int64_t value) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+bool IsControlCharacter(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+
+bool IsTypable(const QString& text) {
+  if (text == QLocale().decimalPoint()) return true;
+  return std::all_of(text.begin(), text.end(),
+                     [](QChar c) { return c == u'+' || c == u'-' || (c >= u'0' && c <= u'9'); });
+}
+
+}  // namespace
+
+TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
+  // QAbstractSpinBox knows no value type, so its own reading and rewriting of the text on
+  // leaving, showing or restyling do nothing; the text stays what was typed.
+  lineEdit()->setText(QStringLiteral("0"));
+}
+
+std::int32_t TSpinEdit::Value() const {
+  const std::optional<std::int32_t> read = ReadSpinText(text().toStdString());
+  return Bounded(read.value_or(min_value_));
+}
+
+void TSpinEdit::SetValue(std::int32_t value) {
+  lineEdit()->setText(QString::number(Bounded(value)));
+}
+
+void TSpinEdit::SetText(const QString& text) { lineEdit()->setText(text); }
+
+void TSpinEdit::stepBy(int steps) {
+  SetValue(WrapTo32Bits(std::int64_t{Value()} + std::int64_t{steps} * increment_));
+}
+
+QSize TSpinEdit::sizeHint() const {
+  ensurePolished();
+  const QString widest = QStringLiteral("-2147483648");
+  const QSize text(fontMetrics().horizontalAdvance(widest) + 2, lineEdit()->sizeHint().height());
+  QStyleOptionSpinBox option;
+  initStyleOption(&option);
+  return style()->sizeFromContents(QStyle::CT_SpinBox, &option, text, this);
+}
+
+QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
+  return StepUpEnabled | StepDownEnabled;  // stepping wraps, so neither way ever ends
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent* event) {
+  if (IsRefused(*event)) {
+    QApplication::beep();
+    event->accept();  // refused, not passed on to the window
+    return;
+  }
+  QAbstractSpinBox::keyPressEvent(event);
+}
+
+std::int32_t TSpinEdit::Bounded(std::int32_t value) const {
+  if (min_value_ == max_value_) return value;
+  if (value < min_value_) return min_value_;
+  if (value > max_value_) return max_value_;
+  return value;
+}
+
+bool TSpinEdit::IsRefused(const QKeyEvent& event) {
+  if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) return true;
+  // With Ctrl, Alt or Meta a key is a shortcut (Ctrl+V, Ctrl+Z, ...), not typing.
+  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+    return false;
+  }
+  const QString text = event.text();
+  // Keys without text (arrows, Home, End, ...) and control characters (Backspace, ...) edit.
+  if (text.isEmpty() || (text.size() == 1 && IsControlCharacter(text[0]))) return false;
+  return !IsTypable(text);
+}
+
+}  // namespace toolkit

@@ -1,0 +1,160 @@
+#include "toolkit/string_grid.h"
+
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <stdexcept>
+#include <string>
+
+#include "toolkit/grid_cells.h"
+
+namespace toolkit {
+namespace {
+
+constexpr int kGridLine = 1;  // a section is its cell plus the grid line
+
+// GridCells reports fixed cells as disabled only to keep the current cell out of them; they
+// are headings and are drawn as such, not greyed out.
+class HeadingLook : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QWidget* grid = option->widget;
+    if ((index.flags() & Qt::ItemIsEnabled) || !grid || !grid->isEnabled()) return;
+    option->state |= QStyle::State_Enabled;
+    option->palette.setCurrentColorGroup(grid->isActiveWindow() ? QPalette::Active
+                                                                : QPalette::Inactive);
+    option->backgroundBrush = option->palette.button();
+    option->palette.setBrush(QPalette::Text, option->palette.buttonText());
+  }
+};
+
+void FixSections(QHeaderView* header, int cell_size) {
+  header->hide();  // fixed rows and columns are cells, not Qt headers
+  header->setMinimumSectionSize(kGridLine);
+  header->setDefaultSectionSize(cell_size + kGridLine);
+  header->setSectionResizeMode(QHeaderView::Fixed);
+  header->setSectionsMovable(false);
+}
+
+void RequireCount(int count, const char* what) {
+  if (count < 0) throw std::out_of_range(std::string(what) + " cannot be negative");
+}
+
+}  // namespace
+
+TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent), cells_(new GridCells(5, 5, this)) {
+  cells_->SetFixed(1, 1);
+  setModel(cells_);
+  setItemDelegate(new HeadingLook(this));
+  FixSections(horizontalHeader(), 64);
+  FixSections(verticalHeader(), 24);
+  setEditTriggers(NoEditTriggers);
+  setSelectionMode(SingleSelection);
+  setTabKeyNavigation(false);
+  setWordWrap(false);
+  KeepCurrentCellFree();
+}
+
+int TStringGrid::RowCount() const { return cells_->rowCount(); }
+
+void TStringGrid::SetRowCount(int rows) {
+  RequireCount(rows, "RowCount");
+  cells_->SetRowCount(rows);
+  KeepCurrentCellFree();
+}
+
+int TStringGrid::ColCount() const { return cells_->columnCount(); }
+
+void TStringGrid::SetColCount(int columns) {
+  RequireCount(columns, "ColCount");
+  cells_->SetColumnCount(columns);
+  KeepCurrentCellFree();
+}
+
+int TStringGrid::FixedRows() const { return cells_->FixedRows(); }
+
+void TStringGrid::SetFixedRows(int rows) {
+  RequireCount(rows, "FixedRows");
+  cells_->SetFixed(rows, FixedCols());
+  MakeFirstFreeCellCurrent();
+}
+
+int TStringGrid::FixedCols() const { return cells_->FixedColumns(); }
+
+void TStringGrid::SetFixedCols(int columns) {
+  RequireCount(columns, "FixedCols");
+  cells_->SetFixed(FixedRows(), columns);
+  MakeFirstFreeCellCurrent();
+}
+
+int TStringGrid::DefaultRowHeight() const {
+  return verticalHeader()->defaultSectionSize() - kGridLine;
+}
+
+void TStringGrid::SetDefaultRowHeight(int height) {
+  verticalHeader()->setDefaultSectionSize(height + kGridLine);
+}
+
+int TStringGrid::DefaultColWidth() const {
+  return horizontalHeader()->defaultSectionSize() - kGridLine;
+}
+
+void TStringGrid::SetDefaultColWidth(int width) {
+  horizontalHeader()->setDefaultSectionSize(width + kGridLine);
+}
+
+QString TStringGrid::Cells(int col, int row) const {
+  RequireCell(col, row);
+  return cells_->Text(row, col);
+}
+
+void TStringGrid::SetCells(int col, int row, const QString& text) {
+  RequireCell(col, row);
+  cells_->SetText(row, col, text);
+}
+
+int TStringGrid::ColWidths(int col) const {
+  RequireColumn(col);
+  return horizontalHeader()->sectionSize(col) - kGridLine;
+}
+
+void TStringGrid::SetColWidths(int col, int width) {
+  RequireColumn(col);
+  horizontalHeader()->resizeSection(col, width + kGridLine);
+}
+
+void TStringGrid::keyboardSearch(const QString&) {
+  // Typing never moves the current cell to a matching text; the grid is not a list.
+}
+
+void TStringGrid::RequireCell(int col, int row) const {
+  RequireColumn(col);
+  if (row < 0 || row >= RowCount()) {
+    throw std::out_of_range("Grid row " + std::to_string(row) + " is outside rows 0 to " +
+                            std::to_string(RowCount() - 1));
+  }
+}
+
+void TStringGrid::RequireColumn(int col) const {
+  if (col < 0 || col >= ColCount()) {
+    throw std::out_of_range("Grid column " + std::to_string(col) + " is outside columns 0 to " +
+                            std::to_string(ColCount() - 1));
+  }
+}
+
+void TStringGrid::KeepCurrentCellFree() {
+  const QModelIndex current = currentIndex();
+  if (!current.isValid() || cells_->IsFixed(current.row(), current.column())) {
+    MakeFirstFreeCellCurrent();
+  }
+}
+
+void TStringGrid::MakeFirstFreeCellCurrent() {
+  const QModelIndex first_free = cells_->index(FixedRows(), FixedCols());
+  if (first_free.isValid()) setCurrentIndex(first_free);
+}
+
+}  // namespace toolkit
