@@ -20,7 +20,8 @@ QVariant GridCells::data(const QModelIndex& index, int role) const {
 }
 
 Qt::ItemFlags GridCells::flags(const QModelIndex& index) const {
-  if (!index.isValid() || IsFixed(index.row(), index.column())) return Qt::NoItemFlags;
+  if (!index.isValid()) return Qt::NoItemFlags;
+  if (IsFixed(index.row(), index.column())) return Qt::ItemIsEnabled;
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 

@@ -10,8 +10,9 @@
 
 namespace toolkit {
 
-// Fixed cells are reported as not enabled, so that Qt's item views never make one of them
-// the current cell, neither by mouse nor by keys. No cell is editable.
+// Fixed cells are enabled but not selectable, so that a screen reader reads them as headings
+// rather than as unavailable cells; the grid keeps the current cell out of them. No cell is
+// editable.
 class GridCells : public QAbstractTableModel {
  public:
   GridCells(int rows, int columns, QObject* parent = nullptr);

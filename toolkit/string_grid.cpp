@@ -1,7 +1,9 @@
 #include "toolkit/string_grid.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -12,8 +14,7 @@ namespace {
 
 constexpr int kGridLine = 1;  // a section is its cell plus the grid line
 
-// GridCells reports fixed cells as disabled only to keep the current cell out of them; they
-// are headings and are drawn as such, not greyed out.
+// Fixed cells are headings: drawn in the button-face colours, like a header.
 class HeadingLook : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -21,11 +22,7 @@ class HeadingLook : public QStyledItemDelegate {
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
-    const QWidget* grid = option->widget;
-    if ((index.flags() & Qt::ItemIsEnabled) || !grid || !grid->isEnabled()) return;
-    option->state |= QStyle::State_Enabled;
-    option->palette.setCurrentColorGroup(grid->isActiveWindow() ? QPalette::Active
-                                                                : QPalette::Inactive);
+    if (index.flags() & Qt::ItemIsSelectable) return;
     option->backgroundBrush = option->palette.button();
     option->palette.setBrush(QPalette::Text, option->palette.buttonText());
   }
@@ -126,6 +123,32 @@ void TStringGrid::SetColWidths(int col, int width) {
   horizontalHeader()->resizeSection(col, width + kGridLine);
 }
 
+QModelIndex TStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  const QModelIndex next = QTableView::moveCursor(action, modifiers);
+  if (!next.isValid() || !IsFixed(next)) return next;
+  // Moving into the headings stops at the first row or column below or right of them.
+  return cells_->index(std::max(next.row(), FixedRows()), std::max(next.column(), FixedCols()));
+}
+
+bool TStringGrid::viewportEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+      // A heading is not a cell to choose: the current cell stays where it is.
+      if (IsFixed(indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()))) return true;
+      break;
+    default:
+      break;
+  }
+  return QTableView::viewportEvent(event);
+}
+
+bool TStringGrid::IsFixed(const QModelIndex& cell) const {
+  return cell.isValid() && cells_->IsFixed(cell.row(), cell.column());
+}
+
 void TStringGrid::keyboardSearch(const QString&) {
   // Typing never moves the current cell to a matching text; the grid is not a list.
 }
@@ -147,7 +170,7 @@ void TStringGrid::RequireColumn(int col) const {
 
 void TStringGrid::KeepCurrentCellFree() {
   const QModelIndex current = currentIndex();
-  if (!current.isValid() || cells_->IsFixed(current.row(), current.column())) {
+  if (!current.isValid() || IsFixed(current)) {
     MakeFirstFreeCellCurrent();
   }
 }

@@ -56,11 +56,14 @@ class TStringGrid : public QTableView {
   void SetColWidths(int col, int width);
 
  protected:
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  bool viewportEvent(QEvent* event) override;
   void keyboardSearch(const QString& search) override;
 
  private:
   void RequireCell(int col, int row) const;
   void RequireColumn(int col) const;
+  bool IsFixed(const QModelIndex& cell) const;
   void KeepCurrentCellFree();
   void MakeFirstFreeCellCurrent();  // where the current cell starts
 

@@ -1,5 +1,6 @@
 // TStringGrid: its settings, its cells, and what the user can and cannot do with it.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QHeaderView>
@@ -176,6 +177,15 @@ void StringGridTest::fixedRowIsDrawnAsAHeading() {
   const QPoint blank(heading.right() - 3, heading.center().y());  // right of the text
   QCOMPARE(image.pixelColor(blank), window.control->palette().color(QPalette::Button));
   QCOMPARE(DarkestIn(image, heading), DarkestIn(image, data));  // not greyed out
+
+  // A screen reader reads a heading as available text, not as a disabled cell.
+  QAccessibleTableInterface* table =
+      QAccessible::queryAccessibleInterface(window.control)->tableInterface();
+  QVERIFY(table != nullptr);
+  QAccessibleInterface* cell = table->cellAt(0, 1);
+  QVERIFY(cell != nullptr);
+  QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("MMMM"));
+  QVERIFY(!cell->state().disabled);
 }
 
 void StringGridTest::noHeadersAndNoEditing_data() {
