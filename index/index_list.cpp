@@ -29,9 +29,17 @@ void TIndexList::Sort() {
   std::vector<TIndexElement*> order(FItems.size());
   std::transform(FItems.begin(), FItems.end(), order.begin(),
                  [](const std::unique_ptr<TIndexElement>& entry) { return entry.get(); });
-  std::sort(order.begin(), order.end(), [](const TIndexElement* a, const TIndexElement* b) {
-    return CompareEntries(a, b) < 0;
-  });
+  if (Tracing()) {
+    std::sort(order.begin(), order.end(), [](const TIndexElement* a, const TIndexElement* b) {
+      return CompareEntries(a, b) < 0;
+    });
+  } else {
+    // Without a handler the traces go nowhere; the untraced comparison gives the same order
+    // without looking for one twice on every comparison.
+    std::sort(order.begin(), order.end(), [](const TIndexElement* a, const TIndexElement* b) {
+      return CompareEntriesUntraced(a, b) < 0;
+    });
+  }
   for (std::size_t i = 0; i < order.size(); ++i) {
     (void)FItems[i].release();
   }

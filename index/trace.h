@@ -18,6 +18,9 @@ namespace trace_internal {
 inline TraceHandler handler;
 }  // namespace trace_internal
 
+// Whether a handler is set, so that work done only to be traced can be skipped.
+inline bool Tracing() { return static_cast<bool>(trace_internal::handler); }
+
 // Called on every comparison of a sort, so it stays inline and cheap when nobody listens.
 inline void Trace(std::string_view text) {
   if (trace_internal::handler) trace_internal::handler(text);

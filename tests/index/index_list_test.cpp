@@ -85,7 +85,17 @@ bool OracleLess(const TIndexElement* a, const TIndexElement* b) {
   return a->FKey < b->FKey;
 }
 
-TEST(IndexList, SortAgreesWithUnsignedByteOrderOnRandomKeys) {
+// Run traced and untraced: the sort compares differently when nobody listens.
+class RandomSort : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam()) SetTraceHandler([this](std::string_view) { ++traces; });
+  }
+  void TearDown() override { SetTraceHandler(nullptr); }
+  long traces = 0;
+};
+
+TEST_P(RandomSort, AgreesWithUnsignedByteOrder) {
   std::mt19937 random(20261222);
   std::uniform_int_distribution<int> byte(0, 255);
   std::uniform_int_distribution<int> few(0, 3);
@@ -112,7 +122,11 @@ TEST(IndexList, SortAgreesWithUnsignedByteOrderOnRandomKeys) {
     std::sort(after.begin(), after.end());
     EXPECT_EQ(before, after) << "the sort must keep every entry exactly once";
   }
+  EXPECT_EQ(traces > 0, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(IndexList, RandomSort, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Traced" : "Untraced"; });
 
 TEST(IndexList, ThrowingTraceHandlerLeavesOrderAsItWas) {
   TIndexList list;
