@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "toolkit/single_step_style.h"
 #include "toolkit/spin_text.h"
 
 namespace toolkit {
@@ -31,6 +32,7 @@ bool IsTypable(const QString& text) {
 }  // namespace
 
 TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
+  setStyle(SingleStepStyle::Instance());  // every step is one Increment, whatever is held
   // QAbstractSpinBox knows no value type, so its own reading and rewriting of the text on
   // leaving, showing or restyling do nothing; the text stays what was typed.
   lineEdit()->setText(QStringLiteral("0"));
@@ -65,6 +67,10 @@ QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
 }
 
 void TSpinEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+    event->accept();  // no page of steps: the value changes by Up and Down only
+    return;
+  }
   if (IsRefused(*event)) {
     QApplication::beep();
     event->accept();  // refused, not passed on to the window

@@ -15,7 +15,8 @@ namespace toolkit {
 //
 // Typing is limited to "+", "-", the digits, the locale's decimal separator and editing
 // keys; any other key, Enter too, is refused with a beep. Pasted text is not filtered. The Up
-// and Down keys and the arrow buttons step by Increment, wrapping at the 32-bit limits.
+// and Down keys, the arrow buttons and the wheel step by Increment, whatever modifier is held,
+// wrapping at the 32-bit limits; PageUp and PageDown change nothing.
 class TSpinEdit : public QAbstractSpinBox {
   Q_OBJECT
   // A form file sets these as dynamic properties (stdset="0"), MinValue and MaxValue first.

@@ -1,5 +1,7 @@
 // TSpinEdit: the value its text stands for, typing, pasting, stepping and leaving.
 
+#include "toolkit/spin_edit.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -12,15 +14,16 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdint>
+#include <tuple>
+#include <utility>
 
 #include "tests/support/control_window.h"
 #include "tests/support/toolkit_test_main.h"
 #include "tests/support/typing.h"
-#include "toolkit/spin_edit.h"
 
 namespace {
 
-enum class Step { KeyUp, KeyDown, ButtonUp, ButtonDown };
+enum class Step { KeyUp, KeyDown, ButtonUp, ButtonDown, WheelUp, WheelDown };
 
 QPoint ArrowButtonCentre(const toolkit::TSpinEdit& spin, QStyle::SubControl button) {
   QStyleOptionSpinBox option;
@@ -32,18 +35,31 @@ QPoint ArrowButtonCentre(const toolkit::TSpinEdit& spin, QStyle::SubControl butt
   return spin.style()->subControlRect(QStyle::CC_SpinBox, &option, button, &spin).center();
 }
 
-void DoStep(toolkit::TSpinEdit& spin, Step step) {
+// One notch of a mouse wheel over the spin edit's text.
+void TurnWheel(toolkit::TSpinEdit& spin, int notches, Qt::KeyboardModifiers modifiers) {
+  const QPointF at(10, spin.height() / 2.0);
+  QWheelEvent wheel(at, spin.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                    modifiers, Qt::NoScrollPhase, false);
+  QSpontaneKeyEvent::setSpontaneous(&wheel);  // as the window system delivers it
+  QApplication::sendEvent(&spin, &wheel);
+}
+
+void DoStep(toolkit::TSpinEdit& spin, Step step, Qt::KeyboardModifiers modifiers = {}) {
   switch (step) {
     case Step::KeyUp:
-      return QTest::keyClick(&spin, Qt::Key_Up);
+      return QTest::keyClick(&spin, Qt::Key_Up, modifiers);
     case Step::KeyDown:
-      return QTest::keyClick(&spin, Qt::Key_Down);
+      return QTest::keyClick(&spin, Qt::Key_Down, modifiers);
     case Step::ButtonUp:
-      return QTest::mouseClick(&spin, Qt::LeftButton, {},
+      return QTest::mouseClick(&spin, Qt::LeftButton, modifiers,
                                ArrowButtonCentre(spin, QStyle::SC_SpinBoxUp));
     case Step::ButtonDown:
-      return QTest::mouseClick(&spin, Qt::LeftButton, {},
+      return QTest::mouseClick(&spin, Qt::LeftButton, modifiers,
                                ArrowButtonCentre(spin, QStyle::SC_SpinBoxDown));
+    case Step::WheelUp:
+      return TurnWheel(spin, 1, modifiers);
+    case Step::WheelDown:
+      return TurnWheel(spin, -1, modifiers);
   }
 }
 
@@ -72,6 +88,10 @@ class SpinEditTest : public QObject {
   void pasteIsNotFiltered();
   void stepping_data();
   void stepping();
+  void everyStepIsOneIncrement_data();
+  void everyStepIsOneIncrement();
+  void pageKeysChangeNothing_data();
+  void pageKeysChangeNothing();
   void holdingAnArrowButtonRepeats();
   void leavingNeverRewritesTheText_data();
   void leavingNeverRewritesTheText();
@@ -152,13 +172,27 @@ void SpinEditTest::typing_data() {
   QTest::addColumn<QString>("locale");
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("text");
-  QTest::newRow("signs and digits") << "C" << "+-0123456789" << "+-0123456789";
-  QTest::newRow("letters refused") << "C" << "1a2Z" << "12";
-  QTest::newRow("space refused") << "C" << "4 2" << "42";
-  QTest::newRow("symbols refused") << "C" << "$x*/_=" << "";
-  QTest::newRow("not ASCII refused") << "C" << "é€٣😀" << "";
-  QTest::newRow("point in English") << "en_US" << "1.5," << "1.5";
-  QTest::newRow("comma in German") << "de_DE" << "1.5," << "15,";
+  QTest::newRow("signs and digits") << "C"
+                                    << "+-0123456789"
+                                    << "+-0123456789";
+  QTest::newRow("letters refused") << "C"
+                                   << "1a2Z"
+                                   << "12";
+  QTest::newRow("space refused") << "C"
+                                 << "4 2"
+                                 << "42";
+  QTest::newRow("symbols refused") << "C"
+                                   << "$x*/_="
+                                   << "";
+  QTest::newRow("not ASCII refused") << "C"
+                                     << "é€٣😀"
+                                     << "";
+  QTest::newRow("point in English") << "en_US"
+                                    << "1.5,"
+                                    << "1.5";
+  QTest::newRow("comma in German") << "de_DE"
+                                   << "1.5,"
+                                   << "15,";
 }
 
 void SpinEditTest::typing() {
@@ -294,16 +328,15 @@ void SpinEditTest::stepping_data() {
     QTest::addRow("%s from 0", s.name) << "0" << 1 << 0 << 0 << (up ? "1" : "-1") << s.step;
     QTest::addRow("%s wraps", s.name) << (up ? "2147483647" : "-2147483648") << 1 << 0 << 0
                                       << (up ? "-2147483648" : "2147483647") << s.step;
-    QTest::addRow("%s rewrites 007", s.name) << "007" << 1 << 0 << 0 << (up ? "8" : "6")
-                                             << s.step;
+    QTest::addRow("%s rewrites 007", s.name) << "007" << 1 << 0 << 0 << (up ? "8" : "6") << s.step;
   }
   QTest::newRow("hex rewritten as decimal") << "$FF" << 1 << 0 << 0 << "256" << Step::KeyUp;
   QTest::newRow("from no number: MinValue") << "12abc" << 1 << 0 << 0 << "1" << Step::KeyUp;
   QTest::newRow("Increment") << "10" << 5 << 0 << 0 << "5" << Step::ButtonDown;
-  QTest::newRow("large Increment wraps") << "2" << INT32_MAX << 0 << 0 << "-2147483647"
-                                         << Step::KeyUp;
-  QTest::newRow("negative Increment wraps") << "-2" << INT32_MIN << 0 << 0 << "2147483646"
-                                            << Step::KeyUp;
+  QTest::newRow("large Increment wraps")
+      << "2" << INT32_MAX << 0 << 0 << "-2147483647" << Step::KeyUp;
+  QTest::newRow("negative Increment wraps")
+      << "-2" << INT32_MIN << 0 << 0 << "2147483646" << Step::KeyUp;
   QTest::newRow("held at MaxValue") << "10" << 1 << 0 << 10 << "10" << Step::KeyUp;
   QTest::newRow("held at MinValue") << "0" << 1 << 0 << 10 << "0" << Step::ButtonDown;
   QTest::newRow("from no number, bounded") << "" << 2 << 3 << 10 << "5" << Step::KeyUp;
@@ -326,6 +359,74 @@ void SpinEditTest::stepping() {
   DoStep(*window.control, step);
 
   QCOMPARE(window.control->text(), text);
+}
+
+namespace {
+
+// The modifiers a user may hold while stepping, each with its row name.
+const std::pair<const char*, Qt::KeyboardModifiers> kModifiers[] = {
+    {"alone", Qt::NoModifier},
+    {"Shift", Qt::ShiftModifier},
+    {"Ctrl", Qt::ControlModifier},
+    {"Alt", Qt::AltModifier},
+    {"Ctrl+Shift", Qt::ControlModifier | Qt::ShiftModifier},
+    {"keypad", Qt::KeypadModifier},
+};
+
+}  // namespace
+
+void SpinEditTest::everyStepIsOneIncrement_data() {
+  QTest::addColumn<Step>("step");
+  QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+  QTest::addColumn<QString>("text");
+  const std::tuple<const char*, Step, const char*> steps[] = {
+      {"Up", Step::KeyUp, "23"},           {"Down", Step::KeyDown, "17"},
+      {"up button", Step::ButtonUp, "23"}, {"down button", Step::ButtonDown, "17"},
+      {"wheel up", Step::WheelUp, "23"},   {"wheel down", Step::WheelDown, "17"},
+  };
+  for (const auto& [name, step, text] : steps) {
+    for (const auto& [held, modifiers] : kModifiers) {
+      QTest::addRow("%s, %s", name, held) << step << modifiers << QString(text);
+    }
+  }
+}
+
+void SpinEditTest::everyStepIsOneIncrement() {
+  QFETCH(Step, step);
+  QFETCH(Qt::KeyboardModifiers, modifiers);
+  QFETCH(QString, text);
+  SpinWindow window;
+  QVERIFY(window.show());
+  window.control->SetIncrement(3);
+  window.control->SetText(QStringLiteral("20"));
+
+  DoStep(*window.control, step, modifiers);
+
+  QCOMPARE(window.control->text(), text);
+}
+
+void SpinEditTest::pageKeysChangeNothing_data() {
+  QTest::addColumn<Qt::Key>("key");
+  QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+  for (const auto& [name, key] :
+       {std::pair{"PageUp", Qt::Key_PageUp}, std::pair{"PageDown", Qt::Key_PageDown}}) {
+    for (const auto& [held, modifiers] : kModifiers) {
+      QTest::addRow("%s, %s", name, held) << key << modifiers;
+    }
+  }
+}
+
+void SpinEditTest::pageKeysChangeNothing() {
+  QFETCH(Qt::Key, key);
+  QFETCH(Qt::KeyboardModifiers, modifiers);
+  SpinWindow window;
+  QVERIFY(window.show());
+  window.control->SetText(QStringLiteral("$14"));
+
+  QTest::keyClick(window.control, key, modifiers);
+
+  QCOMPARE(window.control->text(), QStringLiteral("$14"));
+  QVERIFY(window.control->hasFocus());
 }
 
 void SpinEditTest::holdingAnArrowButtonRepeats() {
