@@ -1,13 +1,38 @@
 #include "toolkit/application.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QIcon>
 #include <exception>
 
 #include "toolkit/application_title.h"
+#include "toolkit/display_platform.h"
 #include "toolkit/message_box.h"
 
 namespace toolkit {
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+
+// The program's icon, compiled in under this prefix in as many sizes as it has.
+QIcon WindowIcon() {
+  QIcon icon;
+  QDirIterator files(QStringLiteral(":/window-icon"), QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) icon.addFile(files.next());
+  return icon;
+}
+
+}  // namespace
+
+// ChoosePlatform runs before QApplication's constructor reads the environment; argc is passed
+// on unchanged, by reference, as QApplication requires.
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication((ChoosePlatform(argc, argv), argc), argv) {
+  UndoPlatformChoice();
+  // Task bars and window switchers match windows to their menu entry by this name.
+  setDesktopFileName(QFileInfo(applicationFilePath()).completeBaseName());
+  if (const QIcon icon = WindowIcon(); !icon.isNull()) setWindowIcon(icon);
+}
 
 QString TApplication::Title() const { return ApplicationTitle(applicationFilePath()); }
 

@@ -1,11 +1,16 @@
 #include "toolkit/form.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFont>
 #include <QPalette>
+#include <QPointer>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <cmath>
 
+#include "toolkit/frame_extents.h"
 #include "toolkit/handler.h"
 
 namespace toolkit {
@@ -16,11 +21,73 @@ TForm::TForm(QWidget* parent) : QWidget(parent) {
 }
 
 void TForm::setOuterGeometry(const QRect& outer) {
-  asked_outer_size_ = outer.size();
-  outer_fitted_ = false;
+  asked_outer_ = outer;
+  fitted_frame_ = QMargins();
   move(outer.topLeft());  // on a window, this places the frame
-  resize(outer.size());   // the frame is not known before the window manager has drawn it
+  resize(outer.size());   // until the frame is known, the client takes the whole outer size
   FitOuterSize();
+}
+
+TForm* TForm::MainWindow() {
+  static QPointer<TForm> main;
+  if (main && main->isVisible()) return main;
+  main = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* form = qobject_cast<TForm*>(widget);
+    if (form && form->isVisible()) return main = form;
+  }
+  return nullptr;
+}
+
+void TForm::setVisible(bool visible) {
+  // Elsewhere than on X the platform places the frame itself, and tells its size once shown.
+  if (visible && isWindow() && !testAttribute(Qt::WA_WState_Created) && !asked_outer_.isEmpty() &&
+      x11::OnX11()) {
+    PlaceBeforeCreation();
+  }
+  QWidget::setVisible(visible);
+}
+
+void TForm::PlaceBeforeCreation() {
+  QScreen* where = screen();
+  if (!where) return;
+  const qreal dpr = where->devicePixelRatio();
+  // Worked out in the screen's pixels, where the frame is whole.
+  const QRect outer(asked_outer_.topLeft() * dpr, (QSizeF(asked_outer_.size()) * dpr).toSize());
+  const QMargins frame =
+      FrameExtents(x11::WindowKind::kMain, outer.size(),
+                   (QSizeF(where->geometry().size()) * dpr).toSize())
+          .value_or(QMargins());
+  fitted_frame_ = QMargins(std::lround(frame.left() / dpr), std::lround(frame.top() / dpr),
+                           std::lround(frame.right() / dpr), std::lround(frame.bottom() / dpr));
+  // Placed by its client area, which is where the native window is made: some managers
+  // (weston's for X) take no later move. With no frame known, the client takes the frame's place.
+  const QRect client = outer.marginsRemoved(frame);
+  asked_client_position_ = client.topLeft();
+  placement_learnt_ = false;
+  setGeometry(QRect(QPointF(QPointF(client.topLeft()) / dpr).toPoint(),
+                    (QSizeF(client.size()) / dpr).toSize()));
+}
+
+void TForm::LearnPlacement() {
+  // A manager that tells no frame may still draw one, and put the client inside it: where it
+  // put the main window is where it will put the boxes, relative to where they are made. It may
+  // show the window elsewhere first, so only an offset that a frame's top and left could be
+  // counts.
+  if (!fitted_frame_.isNull() || !x11::WindowManagerRunning()) {
+    placement_learnt_ = true;
+    return;
+  }
+  const std::optional<QPoint> placed = x11::ClientPositionOf(windowHandle());
+  const QScreen* where = screen();
+  if (!placed || !where) return;
+  const QPoint offset = *placed - asked_client_position_;
+  const QSize limit = where->geometry().size() * where->devicePixelRatio() / 8;
+  if (offset.x() >= 0 && offset.y() >= 0 && offset.x() < limit.width() &&
+      offset.y() < limit.height()) {
+    LearnPlacementOffset(offset);
+    placement_learnt_ = true;
+  }
 }
 
 void TForm::setFontPixelHeight(int pixels) {
@@ -36,6 +103,8 @@ bool TForm::event(QEvent* event) {
   // A window manager reports its frame some time after the window is shown, and moving the
   // client into the frame is what tells Qt of it.
   if (event->type() == QEvent::Move) FitOuterSize();
+  const bool placedNow = event->type() == QEvent::Move || event->type() == QEvent::Paint;
+  if (placedNow && isWindow() && isVisible() && !placement_learnt_) LearnPlacement();
   return handled;
 }
 
@@ -48,11 +117,14 @@ void TForm::showEvent(QShowEvent* event) {
 }
 
 void TForm::FitOuterSize() {
-  if (!isWindow() || asked_outer_size_.isEmpty() || outer_fitted_) return;
-  const QSize frame = frameGeometry().size() - geometry().size();
-  if (frame.isNull()) return;  // no frame drawn, or not known yet: client and outer agree
-  outer_fitted_ = true;
-  resize(asked_outer_size_ - frame);
+  if (!isWindow() || asked_outer_.isEmpty()) return;
+  const QRect outer = frameGeometry(), client = geometry();
+  const QMargins frame(client.left() - outer.left(), client.top() - outer.top(),
+                       outer.right() - client.right(), outer.bottom() - client.bottom());
+  // No frame drawn, or not known yet, or the one the client was already fitted to.
+  if (frame.isNull() || frame == fitted_frame_) return;
+  fitted_frame_ = frame;
+  resize(asked_outer_.size().shrunkBy(frame));
 }
 
 void TForm::FocusFirstControl() {

@@ -4,6 +4,7 @@
 #ifndef KEYINDEX_TOOLKIT_FORM_H_
 #define KEYINDEX_TOOLKIT_FORM_H_
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <QWidget>
@@ -29,6 +30,14 @@ class TForm : public QWidget {
   int fontPixelHeight() const { return font().pixelSize(); }
   void setFontPixelHeight(int pixels);
 
+  // The program's main window: the first form shown as a window that is still visible, or
+  // nullptr when there is none.
+  static TForm* MainWindow();
+
+  // Before the window's first showing, asks the window manager for its frame, so that the
+  // window is mapped once, at its outer size.
+  void setVisible(bool visible) override;
+
  protected:
   // Runs `onCreate` at once through RunHandler: an exception escaping it is shown in the error
   // box, and construction goes on.
@@ -42,8 +51,13 @@ class TForm : public QWidget {
   void FitOuterSize();
   void FocusFirstControl();
 
-  QSize asked_outer_size_;     // empty when nothing was asked
-  bool outer_fitted_ = false;  // the frame was known and taken off the client once
+  void PlaceBeforeCreation();
+  void LearnPlacement();
+
+  QRect asked_outer_;               // empty when nothing was asked
+  QMargins fitted_frame_;           // the frame, in our pixels, taken off the client; none yet
+  QPoint asked_client_position_;    // in the screen's pixels, where the client was made
+  bool placement_learnt_ = true;    // nothing to learn until placed before creation
 };
 
 }  // namespace toolkit

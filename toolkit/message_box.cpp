@@ -1,11 +1,10 @@
 #include "toolkit/message_box.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include "toolkit/application.h"
 #include "toolkit/application_title.h"
+#include "toolkit/message_box_window.h"
 
 namespace toolkit {
 namespace {
@@ -17,13 +16,8 @@ QString BoxTitle() {
 }
 
 void ShowBox(const QString& text, QMessageBox::Icon icon) {
-  // No parent: a parentless dialog is centred on the screen rather than on some window.
-  QMessageBox box(icon, BoxTitle(), text, QMessageBox::NoButton);
-  box.setTextFormat(Qt::PlainText);  // an error message with "<" in it is still shown as is
-  box.setWindowModality(Qt::ApplicationModal);
-  QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-  box.setDefaultButton(ok);
-  box.setEscapeButton(ok);  // Esc and the close box press it too
+  // No parent: a parentless box is modal to the whole program, not to one window.
+  MessageBoxWindow box(icon, BoxTitle(), text);
   box.exec();
 }
 

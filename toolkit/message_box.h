@@ -9,8 +9,10 @@
 namespace toolkit {
 
 // Shows `text` as plain text with no icon and one "OK" button, which Enter, Esc and the close
-// box also trigger. The box is centred on the screen, titled with the application's title and
-// modal to the whole program; returns when it is closed.
+// box also trigger. The box is a dialog transient for the main window, titled with the
+// application's title, wide enough for the window manager to draw the whole title, centred with
+// its frame on the main window's screen and modal to the whole program; returns when it is
+// closed.
 void ShowMessage(const QString& text);
 
 // Shows `message` as ShowMessage does, with the critical (stop) icon.

@@ -25,6 +25,8 @@ class MessageBoxTest : public QObject {
   void eachAnswerEndsTheBox();
   void textIsShownAsPlainText();
   void boxIsCentredAndModalToTheWholeProgram();
+  void boxIsMadeAtItsFinalSize_data();
+  void boxIsMadeAtItsFinalSize();
 };
 
 void MessageBoxTest::eachAnswerEndsTheBox_data() {
@@ -119,6 +121,65 @@ void MessageBoxTest::boxIsCentredAndModalToTheWholeProgram() {
   QCOMPARE(clicksWhileOpen, 0);
   QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(50, 15));
   QCOMPARE(clicks.count(), 1);  // the same click goes through once the box has ended
+}
+
+void MessageBoxTest::boxIsMadeAtItsFinalSize_data() {
+  QTest::addColumn<ShowBox>("show");
+  QTest::addColumn<QString>("text");
+  const QString words = QStringLiteral("an error message of many words ").repeated(20);
+  QTest::newRow("trace") << ShowBox(toolkit::ShowMessage) << QStringLiteral("a1");
+  QTest::newRow("empty") << ShowBox(toolkit::ShowMessage) << QString();
+  QTest::newRow("error, one line") << ShowBox(toolkit::ShowErrorBox)
+                                   << QStringLiteral("No index has been created.");
+  QTest::newRow("error, wrapped") << ShowBox(toolkit::ShowErrorBox) << words;
+  QTest::newRow("error, lines") << ShowBox(toolkit::ShowErrorBox)
+                                << QStringLiteral("first\nsecond\nthird");
+  QTest::newRow("error, one long word")
+      << ShowBox(toolkit::ShowErrorBox) << QStringLiteral("x").repeated(3000);
+}
+
+// The box is made where it stays, at the size it keeps, so no window manager sees it move or
+// grow; and it is never narrower than Qt's own box with the same text and title.
+void MessageBoxTest::boxIsMadeAtItsFinalSize() {
+  QFETCH(ShowBox, show);
+  QFETCH(QString, text);
+  QSize made, shown, plain;
+  QPoint offCentre;
+  // Its size when its native window is made.
+  struct WatchCreation : QObject {
+    QSize* made = nullptr;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::WinIdChange && made->isEmpty() &&
+          qobject_cast<QMessageBox*>(watched)) {
+        *made = static_cast<QWidget*>(watched)->size();
+      }
+      return false;
+    }
+  } watch;
+  watch.made = &made;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    shown = box->size();
+    offCentre = box->frameGeometry().center() - box->screen()->availableGeometry().center();
+    QMessageBox qts(box->icon(), box->windowTitle(), box->text());
+    qts.setTextFormat(Qt::PlainText);
+    qts.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    qts.show();
+    plain = qts.size();
+    qts.hide();
+    box->close();
+  });
+  QApplication::instance()->installEventFilter(&watch);
+  show(text);
+  QApplication::instance()->removeEventFilter(&watch);
+
+  QVERIFY(!shown.isEmpty());
+  QCOMPARE(made, shown);
+  QVERIFY2(offCentre.manhattanLength() <= 2,
+           qPrintable(QStringLiteral("%1,%2 off centre").arg(offCentre.x()).arg(offCentre.y())));
+  QVERIFY2(shown.width() >= plain.width(),
+           qPrintable(QStringLiteral("%1 px wide, Qt's own box %2").arg(shown.width()).arg(plain.width())));
 }
 
 TOOLKIT_TEST_MAIN(MessageBoxTest)

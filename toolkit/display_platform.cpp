@@ -1,0 +1,39 @@
+#include "toolkit/display_platform.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <cstring>
+
+namespace toolkit {
+namespace {
+
+bool chose = false;
+
+}  // namespace
+
+const char* PreferredPlatform(int argc, char** argv) {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0 ||
+        std::strncmp(argv[i], "-platform=", 10) == 0 ||
+        std::strncmp(argv[i], "--platform=", 11) == 0) {
+      return nullptr;
+    }
+  }
+  return qEnvironmentVariableIsEmpty("DISPLAY") ? nullptr : "xcb";
+}
+
+int ChoosePlatform(int argc, char** argv) {
+  if (const char* platform = PreferredPlatform(argc, argv)) {
+    qputenv("QT_QPA_PLATFORM", QByteArray(platform));
+    chose = true;
+  }
+  return argc;
+}
+
+void UndoPlatformChoice() {
+  if (chose) qunsetenv("QT_QPA_PLATFORM");
+  chose = false;
+}
+
+}  // namespace toolkit

@@ -1,0 +1,26 @@
+// TitleBarFont: the font the window manager draws window titles in, read from the desktop's own
+// settings where it keeps them, so that a window can be made wide enough for its whole title.
+
+#ifndef KEYINDEX_TOOLKIT_TITLE_BAR_FONT_H_
+#define KEYINDEX_TOOLKIT_TITLE_BAR_FONT_H_
+
+#include <QFont>
+#include <QString>
+
+namespace toolkit {
+
+// A Pango-style font description such as "Sans Bold 9" or "Cantarell Bold 11" as a QFont: the
+// last word is the size in points, the words before it the family and its style.
+QFont FontFromDescription(const QString& description);
+
+// The title-bar font of the running window manager (openbox, xfwm4, metacity or GNOME's), or the
+// application's font in bold where the desktop does not say.
+QFont TitleBarFont();
+
+// The client width, in the window manager's pixels, that leaves room for the whole of `title`
+// in the title bar beside the manager's icon and buttons.
+int TitleBarWidth(const QString& title);
+
+}  // namespace toolkit
+
+#endif  // KEYINDEX_TOOLKIT_TITLE_BAR_FONT_H_

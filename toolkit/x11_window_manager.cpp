@@ -1,0 +1,201 @@
+#include "toolkit/x11_window_manager.h"
+
+#include <xcb/xcb.h>
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QHash>
+#include <array>
+#include <cstdlib>
+#include <thread>
+
+namespace toolkit::x11 {
+namespace {
+
+xcb_connection_t* Connection() {
+  const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  const auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t Root(xcb_connection_t* connection) {
+  return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  static QHash<QByteArray, xcb_atom_t> known;
+  const QByteArray key(name);
+  if (const auto it = known.constFind(key); it != known.constEnd()) return *it;
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(key.size()), name),
+      nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  if (atom != XCB_ATOM_NONE) known.insert(key, atom);
+  return atom;
+}
+
+// The property's 32-bit items, or an empty list when the window has no such property.
+QList<uint32_t> Cardinals(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                          xcb_atom_t type) {
+  QList<uint32_t> items;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, window, property, type, 0, 32), nullptr);
+  if (reply && reply->format == 32 && reply->type == type) {
+    const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    items = QList<uint32_t>(data, data + xcb_get_property_value_length(reply) / 4);
+  }
+  std::free(reply);
+  return items;
+}
+
+void SetCardinals(xcb_connection_t* connection, xcb_window_t window, const char* property,
+                  xcb_atom_t type, const QList<uint32_t>& items) {
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, Atom(connection, property), type,
+                      32, static_cast<uint32_t>(items.size()), items.constData());
+}
+
+// _NET_FRAME_EXTENTS holds left, right, top, bottom.
+std::optional<QMargins> ReadFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
+  const QList<uint32_t> items =
+      Cardinals(connection, window, Atom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+  if (items.size() != 4) return std::nullopt;
+  const auto side = [&](int i) { return static_cast<int>(static_cast<int32_t>(items[i])); };
+  return QMargins(side(0), side(2), side(1), side(3));
+}
+
+xcb_window_t SupportingWindowManager(xcb_connection_t* connection) {
+  const xcb_atom_t check = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
+  const QList<uint32_t> named = Cardinals(connection, Root(connection), check, XCB_ATOM_WINDOW);
+  if (named.isEmpty()) return xcb_window_t{XCB_WINDOW_NONE};
+  // A manager that died leaves the root's property behind; the check window goes with it.
+  const QList<uint32_t> self = Cardinals(connection, named[0], check, XCB_ATOM_WINDOW);
+  return !self.isEmpty() && self[0] == named[0] ? named[0] : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// Motif window-manager hints: which fields count, and the functions and decorations offered.
+constexpr uint32_t kMotifFunctionsAndDecorations = 1 | 2;
+constexpr uint32_t kMotifMoveClose = 4 | 32;
+constexpr uint32_t kMotifBorderTitleMenu = 2 | 8 | 16;
+
+// The hints Qt gives a window of the kind, as far as they change the frame a manager draws:
+// its type, and for a box a fixed size with no resize, minimise or maximise (Motif hints).
+void SetProbeHints(xcb_connection_t* connection, xcb_window_t probe, WindowKind kind,
+                   QSize size) {
+  const bool box = kind == WindowKind::kBox;
+  SetCardinals(connection, probe, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM,
+               {Atom(connection, box ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL")});
+  if (!box) return;
+  constexpr uint32_t kMinSize = 16, kMaxSize = 32;
+  const auto width = static_cast<uint32_t>(size.width());
+  const auto height = static_cast<uint32_t>(size.height());
+  QList<uint32_t> sizeHints(18, 0);
+  sizeHints[0] = kMinSize | kMaxSize;
+  sizeHints[5] = sizeHints[7] = width;
+  sizeHints[6] = sizeHints[8] = height;
+  SetCardinals(connection, probe, "WM_NORMAL_HINTS", XCB_ATOM_WM_SIZE_HINTS, sizeHints);
+  SetCardinals(connection, probe, "_MOTIF_WM_HINTS", Atom(connection, "_MOTIF_WM_HINTS"),
+               {kMotifFunctionsAndDecorations, kMotifMoveClose, kMotifBorderTitleMenu, 0, 0});
+}
+
+}  // namespace
+
+bool OnX11() { return Connection() != nullptr; }
+
+bool WindowManagerRunning() {
+  xcb_connection_t* connection = Connection();
+  return connection && SupportingWindowManager(connection) != XCB_WINDOW_NONE;
+}
+
+QString WindowManagerName() {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return {};
+  const xcb_window_t manager = SupportingWindowManager(connection);
+  if (manager == XCB_WINDOW_NONE) return {};
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection,
+      xcb_get_property(connection, 0, manager, Atom(connection, "_NET_WM_NAME"),
+                       Atom(connection, "UTF8_STRING"), 0, 256),
+      nullptr);
+  QString name;
+  if (reply && reply->format == 8) {
+    name = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
+                             xcb_get_property_value_length(reply));
+  }
+  std::free(reply);
+  return name;
+}
+
+std::optional<QMargins> RequestFrameExtents(WindowKind kind, QSize deviceSize,
+                                            std::chrono::milliseconds wait) {
+  xcb_connection_t* connection = Connection();
+  if (!connection || deviceSize.isEmpty()) return std::nullopt;
+  const xcb_window_t root = Root(connection);
+  const xcb_window_t probe = xcb_generate_id(connection);
+  xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, root, 0, 0,
+                    static_cast<uint16_t>(deviceSize.width()),
+                    static_cast<uint16_t>(deviceSize.height()), 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+  SetProbeHints(connection, probe, kind, deviceSize);
+
+  xcb_client_message_event_t request{};
+  request.response_type = XCB_CLIENT_MESSAGE;
+  request.format = 32;
+  request.window = probe;
+  request.type = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+  xcb_send_event(connection, 0, root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&request));
+  xcb_flush(connection);
+
+  // The answer is a property change on the probe; reading the property again is simpler than
+  // taking its event away from Qt's event reader.
+  std::optional<QMargins> extents;
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (!(extents = ReadFrameExtents(connection, probe)) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  xcb_destroy_window(connection, probe);
+  xcb_flush(connection);
+  return extents;
+}
+
+std::optional<QMargins> FrameExtentsOf(const QWindow* window) {
+  xcb_connection_t* connection = Connection();
+  if (!connection || !window || !window->handle()) return std::nullopt;
+  return ReadFrameExtents(connection, static_cast<xcb_window_t>(window->winId()));
+}
+
+std::optional<QPoint> ClientPositionOf(const QWindow* window) {
+  xcb_connection_t* connection = Connection();
+  if (!connection || !window || !window->handle()) return std::nullopt;
+  xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+      connection,
+      xcb_translate_coordinates(connection, static_cast<xcb_window_t>(window->winId()),
+                                Root(connection), 0, 0),
+      nullptr);
+  if (!reply) return std::nullopt;
+  const QPoint position(reply->dst_x, reply->dst_y);
+  std::free(reply);
+  return position;
+}
+
+void SetCloseOnlyHints(const QWindow* window) {
+  xcb_connection_t* connection = Connection();
+  if (!connection || !window || !window->handle()) return;
+  SetCardinals(connection, static_cast<xcb_window_t>(window->winId()), "_MOTIF_WM_HINTS",
+               Atom(connection, "_MOTIF_WM_HINTS"),
+               {kMotifFunctionsAndDecorations, kMotifMoveClose, kMotifBorderTitleMenu, 0, 0});
+  xcb_flush(connection);
+}
+
+void SetTransientFor(const QWindow* window, const QWindow* owner) {
+  xcb_connection_t* connection = Connection();
+  if (!connection || !window || !window->handle() || !owner || !owner->handle()) return;
+  SetCardinals(connection, static_cast<xcb_window_t>(window->winId()), "WM_TRANSIENT_FOR",
+               XCB_ATOM_WINDOW, {static_cast<uint32_t>(owner->winId())});
+  xcb_flush(connection);
+}
+
+}  // namespace toolkit::x11
