@@ -1,0 +1,713 @@
+#!/usr/bin/python3
+"""keyindex on a real desktop, measured from outside the way a user sees it.
+
+Starts an X server (Xvfb, or weston with Xwayland), a window manager, and the built program with no
+platform chosen; then Create Index and Add key, and checks each of the five boxes and the main
+window through the X server itself: frames centred, titles drawn whole, dialog hints, the main
+window mapped once at its place and size, its icon, and every box answered a different way.
+
+Usage: desktop_test.py KEYINDEX --manager NAME [--scale 2] [--icon SVG] [--kill-manager-at N]
+NAME: none, openbox, xfwm4, metacity, weston, or silent / nonsense (a stand-in manager of this
+script that never answers the frame-extents request, or answers it with nonsense).
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+from Xlib import X, Xatom, display, error, protocol
+
+SCREEN = (1280, 1024)
+MAIN_OUTER = (198, 117, 928, 592)
+TRACES = ["a1", "a2", "a3", "a4", "a5"]
+# How each box is answered, in turn: every way a user has of closing one.
+ANSWERS = ["Return", "Escape", "space", "close box", "click on OK"]
+MANAGER_COMMANDS = {
+    "openbox": ["openbox", "--sm-disable"],
+    "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
+    "metacity": ["metacity", "--sm-disable"],
+}
+# Managers that draw a title bar this script can read the title from.
+TITLED = {"openbox", "xfwm4", "metacity"}
+
+
+class Failure(Exception):
+    pass
+
+
+class WestonPlacedOnItsOwn(Failure):
+    """Weston's window manager for X lets Xwayland show a new window's frame before it has
+    told the shell where the window asked to be; when the shell sees the frame first, it puts
+    the window at its own default spot. That is weston's race, not the program's."""
+
+
+# Where weston puts the client area of a window it places on its own, in device pixels.
+WESTON_OWN_SPOT = (38, 59)
+
+
+def wait_for(what, seconds, probe, interval=0.02):
+    """Calls probe until it returns something true and returns that; fails after `seconds`."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {seconds} s waiting for {what}")
+        time.sleep(interval)
+
+
+class Desktop:
+    """The X server, the window manager and the program, and what the server says of them."""
+
+    def __init__(self, args, work):
+        self.args = args
+        self.work = work
+        self.scale = args.scale
+        self.size = (SCREEN[0] * self.scale, SCREEN[1] * self.scale)
+        self.processes = []
+        self.env = {k: v for k, v in os.environ.items() if not k.startswith("QT_")}
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.manager = None
+        self.app = None
+
+    # --- starting -------------------------------------------------------------------------
+
+    def start(self, command, log, env=None):
+        process = subprocess.Popen(command, stdout=open(log, "w"), stderr=subprocess.STDOUT,
+                                   env=env or self.env, start_new_session=True)
+        self.processes.append(process)
+        return process
+
+    def start_server(self):
+        if self.args.manager == "weston":
+            return self.start_weston()
+        read, write = os.pipe()
+        width, height = self.size
+        server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
+             "-dpi", "96", "-nolisten", "tcp"],
+            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        self.processes.append(server)
+        os.close(write)
+        number = b""
+        deadline = time.monotonic() + 30
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read)
+        if not number.strip():
+            raise Failure("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+
+    def start_weston(self):
+        if shutil.which("weston") is None or shutil.which("Xwayland") is None:
+            raise Failure("weston or Xwayland is not installed (the test command's set-up "
+                          "installs them)")
+        runtime = os.path.join(self.work, "runtime")
+        os.mkdir(runtime, 0o700)
+        log = os.path.join(self.work, "weston.log")
+        socket = "keyindex-test"
+        self.start(["weston", "--backend=headless-backend.so", "--xwayland",
+                    f"--width={SCREEN[0]}", f"--height={SCREEN[1]}", f"--socket={socket}",
+                    "--idle-time=0", f"--log={log}", "--logger-scopes=log,xwm-wm-x11"],
+                   os.path.join(self.work, "weston.out"), env={**self.env,
+                                                               "XDG_RUNTIME_DIR": runtime})
+
+        def listening():
+            if not os.path.exists(log):
+                return None
+            for line in open(log, errors="replace"):
+                if "xserver listening on display" in line:
+                    return line.split("display")[-1].strip()
+            return None
+
+        self.env["DISPLAY"] = wait_for("weston's Xwayland", 30, listening)
+        self.env.update(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=socket,
+                        XDG_SESSION_TYPE="wayland")
+
+    def connect(self):
+        self.x = display.Display(self.env["DISPLAY"])
+        self.root = self.x.screen().root
+        self.atom = lambda name: self.x.intern_atom(name)
+
+    def start_manager(self):
+        name = self.args.manager
+        if name == "weston":
+            # Its window manager for X starts with Xwayland, and names itself once it runs.
+            wait_for("weston's window manager for X", 20, self.manager_running)
+            log = os.path.join(self.work, "weston.log")
+            wait_for("weston to create its window manager", 20,
+                     lambda: "created wm" in open(log, errors="replace").read())
+            # Weston 10 puts the first X window of a session at a place of its own, wherever it
+            # asked to be (later ones go where they ask): a session has had one before ours.
+            first = self.root.create_window(300, 300, 100, 50, 0, X.CopyFromParent)
+            first.map()
+            self.x.sync()
+            time.sleep(1)
+            first.destroy()
+            self.x.sync()
+            return
+        if name == "none":
+            return
+        if name in ("silent", "nonsense"):
+            command = [sys.executable, os.path.abspath(__file__), "--stand-in", name]
+        else:
+            if shutil.which(MANAGER_COMMANDS[name][0]) is None:
+                raise Failure(f"{name} is not installed (the test command's set-up installs it)")
+            command = MANAGER_COMMANDS[name]
+        started = time.monotonic()
+        self.manager = self.start(command, os.path.join(self.work, "manager.log"),
+                                  env={**self.env, "HOME": self.work})
+        wait_for(f"{name} to take the screen", 20, self.manager_running)
+        time.sleep(0.5)  # it names itself before it has read its settings and theme
+        print(f"{name} took the screen in {time.monotonic() - started:.2f} s")
+
+    def manager_running(self):
+        check = self.window_property(self.root, "_NET_SUPPORTING_WM_CHECK", Xatom.WINDOW)
+        if not check:
+            return False
+        try:
+            own = self.x.create_resource_object("window", check[0])
+            return self.window_property(own, "_NET_SUPPORTING_WM_CHECK", Xatom.WINDOW) == check
+        except error.XError:
+            return False
+
+    def start_program(self):
+        env = dict(self.env)
+        if self.scale != 1:
+            env["QT_SCALE_FACTOR"] = str(self.scale)
+        self.app = self.start([self.args.keyindex], os.path.join(self.work, "keyindex.log"),
+                              env=env)
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                try:
+                    os.killpg(process.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        for process in self.processes:
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+
+    # --- reading the server ---------------------------------------------------------------
+
+    def window_property(self, window, name, kind=X.AnyPropertyType):
+        try:
+            reply = window.get_full_property(self.atom(name), kind)
+        except error.XError:
+            return None
+        return list(reply.value) if reply is not None and reply.format == 32 else (
+            reply.value if reply is not None else None)
+
+    def title(self, window):
+        value = self.window_property(window, "_NET_WM_NAME")
+        if isinstance(value, bytes):
+            return value.decode("utf-8", "replace")
+        return ""
+
+    def program_windows(self):
+        """The program's top-level client windows that are mapped."""
+        found = []
+
+        def walk(window, depth):
+            try:
+                tree = window.query_tree()
+            except error.XError:
+                return
+            for child in tree.children:
+                pid = self.window_property(child, "_NET_WM_PID", Xatom.CARDINAL)
+                if pid and pid[0] == self.app.pid:
+                    try:
+                        if child.get_attributes().map_state == X.IsViewable:
+                            found.append(child)
+                    except error.XError:
+                        pass
+                elif depth < 3:
+                    walk(child, depth + 1)
+
+        walk(self.root, 0)
+        return found
+
+    def client_rect(self, window):
+        geometry = window.get_geometry()
+        origin = window.translate_coords(self.root, 0, 0)
+        return (-origin.x, -origin.y, geometry.width, geometry.height)
+
+    def extents(self, window):
+        value = self.window_property(window, "_NET_FRAME_EXTENTS", Xatom.CARDINAL)
+        if not value or len(value) != 4 or self.args.manager in ("none", "weston", "silent",
+                                                                 "nonsense"):
+            return (0, 0, 0, 0)
+        return tuple(value)  # left, right, top, bottom
+
+    def frame_rect(self, window):
+        if self.args.manager == "weston":
+            # Weston 10 frames an X window with a border of 6 px and a title bar of 27 px, and
+            # says nothing of it in _NET_FRAME_EXTENTS.
+            x, y, width, height = self.client_rect(window)
+            return (x - 6, y - 27, width + 12, height + 33)
+        x, y, width, height = self.client_rect(window)
+        left, right, top, bottom = self.extents(window)
+        return (x - left, y - top, width + left + right, height + top + bottom)
+
+    def atoms(self, window, name):
+        return {self.x.get_atom_name(a) for a in (self.window_property(window, name) or [])}
+
+    def capture(self, rect):
+        x, y, width, height = rect
+        image = self.root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+        return width, height, image.data
+
+    def send_to_root(self, window, message, data):
+        event = protocol.event.ClientMessage(window=window, client_type=self.atom(message),
+                                             data=(32, (data + [0] * 5)[:5]))
+        self.root.send_event(event, event_mask=X.SubstructureRedirectMask |
+                             X.SubstructureNotifyMask)
+        self.x.flush()
+
+    def ask_to_close(self, window):
+        event = protocol.event.ClientMessage(
+            window=window, client_type=self.atom("WM_PROTOCOLS"),
+            data=(32, [self.atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+        window.send_event(event)
+        self.x.flush()
+
+    def send_keys(self, window, *names):
+        """Key presses sent to `window` itself, as a headless compositor with no seat needs."""
+        from Xlib import XK
+        for name in names:
+            code = self.x.keysym_to_keycode(XK.string_to_keysym(name))
+            for kind in (protocol.event.KeyPress, protocol.event.KeyRelease):
+                event = kind(time=X.CurrentTime, root=self.root, window=window,
+                             same_screen=1, child=X.NONE, root_x=0, root_y=0, event_x=0,
+                             event_y=0, state=0, detail=code)
+                window.send_event(event, event_mask=X.KeyPressMask | X.KeyReleaseMask,
+                                  propagate=True)
+            self.x.sync()
+            time.sleep(0.05)
+
+    def xdotool(self, *words):
+        subprocess.run(["xdotool", *words], env=self.env, check=True, timeout=20)
+
+
+class WindowHistory(threading.Thread):
+    """Every new window's sizes, from its creation on, as the X server reports them: on a
+    connection of its own that does nothing else, so that it asks for a new window's events
+    before any window manager can map it."""
+
+    def __init__(self, name):
+        super().__init__(daemon=True)
+        self.x = display.Display(name)
+        self.x.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.x.sync()
+        self.lock = threading.Lock()
+        self.events = {}  # window id: [("create" | "configure" | "map", width, height)]
+        self.start()
+
+    def run(self):
+        try:
+            while True:
+                event = self.x.next_event()
+                with self.lock:
+                    self.record(event)
+        except Exception:  # the server has gone at the end of the test
+            return
+
+    def record(self, event):
+        if event.type == X.CreateNotify and event.window.id not in self.events:
+            self.events[event.window.id] = [("create", event.width, event.height)]
+            event.window.change_attributes(event_mask=X.StructureNotifyMask)
+            self.x.flush()
+        elif event.type == X.ConfigureNotify and event.window.id in self.events:
+            self.events[event.window.id].append(("configure", event.width, event.height))
+        elif event.type == X.MapNotify and event.window.id in self.events:
+            _, width, height = self.events[event.window.id][-1]
+            self.events[event.window.id].append(("map", width, height))
+
+    def of(self, window_id):
+        with self.lock:
+            return list(self.events.get(window_id, []))
+
+
+# --- the title bar ------------------------------------------------------------------------
+
+def ink_of_title(desktop, title):
+    """The pixels of `title` as the manager draws it in an active dialog's title bar: the
+    difference between two wide reference windows, one titled and one not."""
+    bars = []
+    for text in (title, ""):
+        window = desktop.root.create_window(100, 100, 600, 80, 0, X.CopyFromParent,
+                                            X.InputOutput, X.CopyFromParent,
+                                            background_pixel=desktop.x.screen().white_pixel)
+        window.change_property(desktop.atom("_NET_WM_WINDOW_TYPE"), Xatom.ATOM, 32,
+                               [desktop.atom("_NET_WM_WINDOW_TYPE_DIALOG")])
+        window.change_property(desktop.atom("_NET_WM_NAME"), desktop.atom("UTF8_STRING"), 8,
+                               text.encode())
+        window.map()
+        desktop.x.sync()
+        wait_for("a reference window's frame", 10,
+                 lambda: desktop.window_property(window, "_NET_FRAME_EXTENTS", Xatom.CARDINAL))
+        desktop.send_to_root(window, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
+        time.sleep(0.5)
+        left, right, top, bottom = desktop.extents(window)
+        x, y, width, _ = desktop.frame_rect(window)
+        bars.append(desktop.capture((x, y, width, top)))
+        window.destroy()
+        desktop.x.sync()
+    (width, height, titled), (_, _, untitled) = bars
+    columns = [c for c in range(width) for r in range(height)
+               if titled[(r * width + c) * 4:(r * width + c) * 4 + 3] !=
+               untitled[(r * width + c) * 4:(r * width + c) * 4 + 3]]
+    if not columns:
+        raise Failure("the manager drew no title on a reference window")
+    first, last = min(columns), max(columns)
+    ink = [titled[(r * width + first) * 4:(r * width + last + 1) * 4] for r in range(height)]
+    return ink, last - first + 1
+
+
+def title_drawn_whole(desktop, box, ink):
+    rows, ink_width = ink
+    x, y, width, _ = desktop.frame_rect(box)
+    _, height, bar = desktop.capture((x, y, width, len(rows)))
+    for start in range(0, width - ink_width + 1):
+        if all(bar[(r * width + start) * 4:(r * width + start + ink_width) * 4] == rows[r]
+               for r in range(height)):
+            return True
+    return False
+
+
+# --- the checks ---------------------------------------------------------------------------
+
+def near(a, b, slack):
+    return all(abs(p - q) <= slack for p, q in zip(a, b))
+
+
+def check_main_window(desktop, report):
+    main = wait_for("the window Form1", 30, lambda: next(
+        (w for w in desktop.program_windows() if desktop.title(w) == "Form1"), None))
+    scale = desktop.scale
+    expected = tuple(v * scale for v in MAIN_OUTER)
+    slack = 0 if scale == 1 else 1  # a frame of an odd number of pixels halves unevenly
+    if desktop.args.manager == "weston":
+        expected = expected[:2]  # its frame is its own size, whatever the window asks
+    try:
+        wait_for(f"Form1's frame at {expected}", 10,
+                 lambda: near(desktop.frame_rect(main), expected, slack))
+    except Failure:
+        if desktop.args.manager == "weston" and desktop.client_rect(main)[:2] == WESTON_OWN_SPOT:
+            raise WestonPlacedOnItsOwn("Form1 is at weston's own spot")
+        raise Failure(f"Form1's frame is at {desktop.frame_rect(main)}, not {expected}")
+    report.append(f"main window frame {desktop.frame_rect(main)}")
+    return main
+
+
+def check_mapped_once(history):
+    """Form1's client keeps the size it was mapped with: its frame was known before."""
+    kinds = [kind for kind, _, _ in history]
+    if "map" not in kinds:
+        raise Failure(f"the server reported no map of Form1: {history}")
+    sizes = []
+    for _, width, height in history[kinds.index("map"):]:
+        if not sizes or sizes[-1] != (width, height):
+            sizes.append((width, height))
+    if len(sizes) > 1:
+        raise Failure(f"Form1 changed size after it was mapped: {sizes}")
+
+
+def check_icon(desktop, main, svg):
+    value = desktop.window_property(main, "_NET_WM_ICON", Xatom.CARDINAL)
+    if not value:
+        raise Failure("Form1 has no _NET_WM_ICON")
+    icons, i = {}, 0
+    while i + 2 <= len(value):
+        width, height = value[i], value[i + 1]
+        icons[(width, height)] = value[i + 2:i + 2 + width * height]
+        i += 2 + width * height
+    if (32, 32) not in icons:
+        raise Failure(f"Form1's icon has no 32 px image, only {sorted(icons)}")
+    if not svg:
+        return sorted(icons)
+    from PIL import Image
+    reference = os.path.join(tempfile.mkdtemp(), "icon.png")
+    subprocess.run(["rsvg-convert", "-w", "32", "-h", "32", "-o", reference, svg], check=True)
+    pixels = Image.open(reference).convert("RGBA").getdata()
+    worst = 0
+    for argb, (r, g, b, a) in zip(icons[(32, 32)], pixels):
+        theirs = ((argb >> 16) & 255, (argb >> 8) & 255, argb & 255, argb >> 24)
+        # Colour only counts where the pixel can be seen.
+        channels = range(4) if min(a, theirs[3]) > 16 else range(3, 4)
+        worst = max([worst] + [abs(theirs[c] - (r, g, b, a)[c]) for c in channels])
+    if worst > 24:
+        raise Failure(f"Form1's 32 px icon differs from the installed icon by up to {worst}")
+    return sorted(icons)
+
+
+def check_box(desktop, box, main, ink):
+    problems = []
+    kinds = desktop.atoms(box, "_NET_WM_WINDOW_TYPE")
+    if "_NET_WM_WINDOW_TYPE_DIALOG" not in kinds:
+        problems.append(f"type {sorted(kinds)}")
+    # Weston's manager keeps _NET_WM_STATE to itself and says nothing of modality there.
+    if desktop.args.manager != "weston" and "_NET_WM_STATE_MODAL" not in desktop.atoms(
+            box, "_NET_WM_STATE"):
+        problems.append("not modal")
+    motif = desktop.window_property(box, "_MOTIF_WM_HINTS")
+    if motif and (motif[0] & 1 and motif[1] & (8 | 16) or motif[0] & 2 and motif[2] & (32 | 64)):
+        problems.append(f"Motif hints offer minimise or maximise: {motif}")
+    allowed = desktop.atoms(box, "_NET_WM_ALLOWED_ACTIONS")
+    offered = {a for a in allowed if "MAXIMIZE" in a}
+    # Openbox lets every dialog be minimised, whatever its hints say; that is recovered from.
+    if desktop.args.manager != "openbox":
+        offered |= {a for a in allowed if "MINIMIZE" in a}
+    if offered:
+        problems.append(f"manager allows {sorted(offered)}")
+    transient = desktop.window_property(box, "WM_TRANSIENT_FOR", Xatom.WINDOW)
+    wait_for("the box to be transient for Form1", 5, lambda: desktop.window_property(
+        box, "WM_TRANSIENT_FOR", Xatom.WINDOW) == [main.id])
+    del transient
+    if ink and not title_drawn_whole(desktop, box, ink):
+        problems.append("the title is not drawn whole")
+    return problems
+
+
+def centre_offset(desktop, box):
+    # Where the manager tells no frame, the client area is what is centred.
+    told = desktop.extents(box) != (0, 0, 0, 0) or desktop.args.manager == "none"
+    x, y, width, height = desktop.frame_rect(box) if told else desktop.client_rect(box)
+    screen_width, screen_height = desktop.size
+    return (x + width / 2 - screen_width / 2, y + height / 2 - screen_height / 2)
+
+
+def answer(desktop, box, how):
+    if how == "close box":
+        desktop.ask_to_close(box)
+        return
+    if desktop.args.manager == "weston":
+        # Headless weston has no seat: XTEST input would make Xwayland exit.
+        key = "Return" if how == "click on OK" else how
+        desktop.send_keys(box, key)
+        return
+    desktop.send_to_root(box, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
+    desktop.xdotool("windowfocus", "--sync", str(box.id))
+    if how == "click on OK":
+        x, y, width, height = desktop.client_rect(box)
+        # The one button sits centred at the bottom, inside the box's margins.
+        desktop.xdotool("mousemove", "--sync", str(x + width // 2),
+                        str(y + height - 26 * desktop.scale), "click", "1")
+    else:
+        desktop.xdotool("key", how)
+
+
+def run(args, work):
+    desktop = Desktop(args, work)
+    report = []
+    try:
+        desktop.start_server()
+        desktop.connect()
+        desktop.start_manager()
+        ink = ink_of_title(desktop, "keyindex") if args.manager in TITLED else None
+
+        history = WindowHistory(desktop.env["DISPLAY"])
+        desktop.start_program()
+
+        def form1():
+            return next((w for w in desktop.program_windows() if desktop.title(w) == "Form1"),
+                        None)
+        main = wait_for("the window Form1 to be mapped", 30, form1)
+        check_main_window(desktop, report)
+        time.sleep(1)
+        check_mapped_once(history.of(main.id))
+        sizes = check_icon(desktop, main, args.icon)
+        report.append(f"icon sizes {sizes}")
+
+        if args.manager == "weston":
+            desktop.send_keys(main, "Return", "Tab", "Tab", "Tab", "Return")
+        else:
+            desktop.send_to_root(main, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
+            desktop.xdotool("windowfocus", "--sync", str(main.id))
+            desktop.xdotool("key", "--delay", "30", "Return", "Tab", "Tab", "Tab", "Return")
+
+        problems = []
+        for number, (trace, how) in enumerate(zip(TRACES, ANSWERS), start=1):
+            box = wait_for(f"box {number}", 20, lambda: next(
+                (w for w in desktop.program_windows() if w.id != main.id), None))
+            first = desktop.client_rect(box)
+            settled = settle(desktop, box)
+            moved = first[:2] != settled[:2]
+            offset = centre_offset(desktop, box)
+            line = (f"box {number}: client {settled[2]}x{settled[3]}, frame centre offset "
+                    f"{offset[0]:+.1f},{offset[1]:+.1f}")
+            if moved:
+                line += f", moved from {first[:2]}"
+            report.append(line)
+            if desktop.title(box) != "keyindex":
+                problems.append(f"box {number} is titled {desktop.title(box)!r}")
+            if args.manager == "weston" and settled[:2] == WESTON_OWN_SPOT:
+                raise WestonPlacedOnItsOwn(f"box {number} is at weston's own spot")
+            if abs(offset[0]) > 2 or abs(offset[1]) > 2:
+                problems.append(f"box {number} is off centre by {offset}")
+            if moved and args.manager in TITLED:
+                problems.append(f"box {number} moved after it was mapped")
+            problems += [f"box {number}: {p}" for p in check_box(desktop, box, main, ink)]
+            if number == 2 and args.manager in TITLED:
+                desktop.send_to_root(box, "WM_CHANGE_STATE", [3])  # IconicState, as a pager
+                time.sleep(0.3)
+
+                def box_back_or_main_gone():
+                    try:
+                        box_state = box.get_attributes().map_state
+                        main_state = main.get_attributes().map_state
+                    except error.XError:
+                        return False
+                    return box_state == X.IsViewable or main_state != X.IsViewable
+                wait_for("the minimised box to come back", 5, box_back_or_main_gone)
+                report.append("box 2 minimised: shown again")
+            if number == args.kill_manager_at and desktop.manager:
+                os.killpg(desktop.manager.pid, signal.SIGKILL)
+                desktop.manager.wait()
+                wait_for("the manager to be gone", 5, lambda: not desktop.manager_running())
+                report.append(f"manager killed while box {number} was open")
+                ink = None  # no title bar any more
+            answer(desktop, box, how)
+            wait_for(f"box {number} to close on {how}", 10,
+                     lambda: box.id not in {w.id for w in desktop.program_windows()})
+        time.sleep(0.5)
+        left = [w for w in desktop.program_windows() if w.id != main.id]
+        if left:
+            problems.append(f"{len(left)} window(s) besides Form1 still open")
+        if problems:
+            raise Failure("; ".join(problems))
+
+        desktop.ask_to_close(main)
+        try:
+            status = desktop.app.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            raise Failure("keyindex did not end within 15 s of closing its window")
+        if status != 0:
+            raise Failure(f"keyindex ended with exit code {status}")
+        report.append("closed by its close box, exit code 0")
+    finally:
+        desktop.stop()
+        print("\n".join(report))
+    for line in open(os.path.join(work, "keyindex.log"), errors="replace"):
+        if "warning" in line.lower() and "XDG_RUNTIME_DIR" not in line:
+            print("keyindex said:", line.rstrip())
+
+
+def settle(desktop, box, quiet=0.4, limit=5.0):
+    """The box's client rectangle once it has stayed put for `quiet` seconds: a busy compositor
+    may take a while to place a new window."""
+    rect, since, started = desktop.client_rect(box), time.monotonic(), time.monotonic()
+    while time.monotonic() - since < quiet and time.monotonic() - started < limit:
+        time.sleep(0.05)
+        now = desktop.client_rect(box)
+        if now != rect:
+            rect, since = now, time.monotonic()
+    return rect
+
+
+# --- a stand-in manager for bad answers ---------------------------------------------------
+
+def stand_in_manager(mode):
+    """Maps what asks to be mapped and configures what asks to be configured, draws no frame,
+    and answers _NET_REQUEST_FRAME_EXTENTS never (silent) or with nonsense."""
+    x = display.Display()
+    root = x.screen().root
+    root.change_attributes(event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+    check = root.create_window(-10, -10, 1, 1, 0, X.CopyFromParent)
+    for window in (root, check):
+        window.change_property(x.intern_atom("_NET_SUPPORTING_WM_CHECK"), Xatom.WINDOW, 32,
+                               [check.id])
+    check.change_property(x.intern_atom("_NET_WM_NAME"), x.intern_atom("UTF8_STRING"), 8,
+                          b"stand-in")
+    nonsense = [2**32 - 40, 5000, 2**31, 7]  # negative, wider than the screen, huge
+    extents = x.intern_atom("_NET_FRAME_EXTENTS")
+    request = x.intern_atom("_NET_REQUEST_FRAME_EXTENTS")
+    x.sync()
+    while True:
+        event = x.next_event()
+        if event.type == X.MapRequest:
+            event.window.map()
+            if mode == "nonsense":
+                event.window.change_property(extents, Xatom.CARDINAL, 32, nonsense)
+        elif event.type == X.ConfigureRequest:
+            values = {}
+            for name, bit in (("x", X.CWX), ("y", X.CWY), ("width", X.CWWidth),
+                              ("height", X.CWHeight)):
+                if event.value_mask & bit:
+                    values[name] = getattr(event, name)
+            try:
+                event.window.configure(**values)
+            except error.XError:
+                pass
+        elif event.type == X.ClientMessage and event.client_type == request:
+            if mode == "nonsense":
+                event.window.change_property(extents, Xatom.CARDINAL, 32, nonsense)
+        x.flush()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("keyindex", nargs="?")
+    parser.add_argument("--manager", default="none")
+    parser.add_argument("--scale", type=int, default=1)
+    parser.add_argument("--icon", help="the installed SVG icon to compare the window's with")
+    parser.add_argument("--kill-manager-at", type=int, default=0)
+    parser.add_argument("--stand-in", help=argparse.SUPPRESS)
+    args = parser.parse_args()
+    if args.stand_in:
+        stand_in_manager(args.stand_in)
+        return 0
+    # Weston's placement race (see WestonPlacedOnItsOwn) is met again in a fresh session;
+    # any other failure ends the test at once.
+    attempts = 5 if args.manager == "weston" else 1
+    for attempt in range(1, attempts + 1):
+        status = run_once(args)
+        if status != "weston's race":
+            return status
+        print(f"attempt {attempt}: weston placed a window on its own; a fresh session",
+              file=sys.stderr)
+    print(f"FAIL ({args.manager}): weston placed a window on its own in all {attempts} "
+          "sessions", file=sys.stderr)
+    return 1
+
+
+def run_once(args):
+    work = tempfile.mkdtemp(prefix="keyindex-desktop-")
+    try:
+        run(args, work)
+    except WestonPlacedOnItsOwn:
+        return "weston's race"
+    except Failure as failure:
+        print(f"FAIL ({args.manager}, scale {args.scale}): {failure}", file=sys.stderr)
+        for name in ("keyindex.log", "manager.log"):
+            path = os.path.join(work, name)
+            if os.path.exists(path):
+                print(f"--- {name}:", open(path, errors="replace").read()[-3000:],
+                      file=sys.stderr)
+        return 1
+    finally:
+        if os.environ.get("KEYINDEX_KEEP_DESKTOP_LOGS"):
+            print(f"logs kept in {work}", file=sys.stderr)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+    print(f"desktop ({args.manager}, scale {args.scale}): passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
