@@ -2,12 +2,15 @@
 
 #include <exception>
 
+#include "toolkit/accessibility/accessible_factory.h"
 #include "toolkit/application_title.h"
 #include "toolkit/message_box.h"
 
 namespace toolkit {
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  InstallAccessibleFactory();
+}
 
 QString TApplication::Title() const { return ApplicationTitle(applicationFilePath()); }
 

@@ -1,0 +1,30 @@
+// LabelAccessible: a TLabel to a screen reader: static text, the caption that labels its buddy.
+
+#ifndef KEYINDEX_TOOLKIT_ACCESSIBILITY_LABEL_ACCESSIBLE_H_
+#define KEYINDEX_TOOLKIT_ACCESSIBILITY_LABEL_ACCESSIBLE_H_
+
+#include <QList>
+#include <QPair>
+
+#include "toolkit/accessibility/accessible_control.h"
+
+namespace toolkit {
+
+class TLabel;
+
+class LabelAccessible : public AccessibleControl {
+ public:
+  explicit LabelAccessible(TLabel* label);
+
+  QString text(QAccessible::Text t) const override;
+  // Besides Qt's relations, the label labels its buddy.
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+      QAccessible::Relation match) const override;
+};
+
+// The caption as read aloud: without the "&" that marks a mnemonic ("&&" is a plain "&").
+QString WithoutMnemonic(const QString& caption);
+
+}  // namespace toolkit
+
+#endif  // KEYINDEX_TOOLKIT_ACCESSIBILITY_LABEL_ACCESSIBLE_H_

@@ -1,0 +1,186 @@
+#include "toolkit/accessibility/string_grid_accessible.h"
+
+#include <QAbstractItemModel>
+#include <QItemSelectionModel>
+#include <QStringList>
+#include <algorithm>
+
+#include "toolkit/accessibility/grid_cell_accessible.h"
+#include "toolkit/string_grid.h"
+
+namespace toolkit {
+namespace {
+
+// More changed cells than this are told as one change of the whole table.
+constexpr int kMostCellsTold = 256;
+
+int ChildIndex(const TStringGrid& grid, int col, int row) { return row * grid.ColCount() + col; }
+
+}  // namespace
+
+StringGridAccessible::StringGridAccessible(TStringGrid* grid)
+    : AccessibleControl(grid, QAccessible::Table) {}
+
+StringGridAccessible::~StringGridAccessible() {
+  for (const QAccessible::Id id : std::as_const(cells_)) QAccessible::deleteAccessibleInterface(id);
+}
+
+void* StringGridAccessible::interface_cast(QAccessible::InterfaceType t) {
+  if (t == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
+  return AccessibleControl::interface_cast(t);
+}
+
+int StringGridAccessible::childCount() const { return grid()->RowCount() * grid()->ColCount(); }
+
+QAccessibleInterface* StringGridAccessible::child(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  return Cell(index % grid()->ColCount(), index / grid()->ColCount());
+}
+
+int StringGridAccessible::indexOfChild(const QAccessibleInterface* child) const {
+  const auto* cell = dynamic_cast<const GridCellAccessible*>(child);
+  if (!cell || !cell->isValid() || cell->parent() != this) return -1;
+  return ChildIndex(*grid(), cell->Col(), cell->Row());
+}
+
+QAccessibleInterface* StringGridAccessible::childAt(int x, int y) const {
+  const QPoint in_viewport = grid()->viewport()->mapFromGlobal(FromScreen(QPoint(x, y)));
+  const QModelIndex at = grid()->indexAt(in_viewport);
+  return at.isValid() ? Cell(at.column(), at.row()) : nullptr;
+}
+
+QAccessibleInterface* StringGridAccessible::focusChild() const {
+  const QModelIndex current = grid()->currentIndex();
+  if (!grid()->hasFocus() || !current.isValid()) return nullptr;
+  return Cell(current.column(), current.row());
+}
+
+QAccessibleInterface* StringGridAccessible::cellAt(int row, int column) const {
+  if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return nullptr;
+  return Cell(column + grid()->FixedCols(), row + grid()->FixedRows());
+}
+
+int StringGridAccessible::columnCount() const {
+  return std::max(grid()->ColCount() - grid()->FixedCols(), 0);
+}
+
+int StringGridAccessible::rowCount() const {
+  return std::max(grid()->RowCount() - grid()->FixedRows(), 0);
+}
+
+QString StringGridAccessible::columnDescription(int column) const {
+  if (column < 0 || column >= columnCount()) return {};
+  QStringList headings;
+  for (int row = 0; row < grid()->FixedRows() && row < grid()->RowCount(); ++row) {
+    headings.append(grid()->Cells(column + grid()->FixedCols(), row));
+  }
+  return headings.join(u'\n');
+}
+
+QString StringGridAccessible::rowDescription(int row) const {
+  if (row < 0 || row >= rowCount()) return {};
+  QStringList headings;
+  for (int col = 0; col < grid()->FixedCols() && col < grid()->ColCount(); ++col) {
+    headings.append(grid()->Cells(col, row + grid()->FixedRows()));
+  }
+  return headings.join(u'\n');
+}
+
+int StringGridAccessible::selectedCellCount() const {
+  return static_cast<int>(selectedCells().size());
+}
+
+QList<QAccessibleInterface*> StringGridAccessible::selectedCells() const {
+  QList<QAccessibleInterface*> cells;
+  for (const QModelIndex& index : grid()->selectionModel()->selectedIndexes()) {
+    if (index.row() < grid()->RowCount() && index.column() < grid()->ColCount()) {
+      cells.append(Cell(index.column(), index.row()));
+    }
+  }
+  return cells;
+}
+
+int StringGridAccessible::selectedColumnCount() const {
+  return static_cast<int>(selectedColumns().size());
+}
+
+int StringGridAccessible::selectedRowCount() const {
+  return static_cast<int>(selectedRows().size());
+}
+
+QList<int> StringGridAccessible::selectedColumns() const {
+  QList<int> columns;
+  for (int column = 0; column < columnCount(); ++column) {
+    if (isColumnSelected(column)) columns.append(column);
+  }
+  return columns;
+}
+
+QList<int> StringGridAccessible::selectedRows() const {
+  QList<int> rows;
+  for (int row = 0; row < rowCount(); ++row) {
+    if (isRowSelected(row)) rows.append(row);
+  }
+  return rows;
+}
+
+bool StringGridAccessible::isColumnSelected(int column) const {
+  if (column < 0 || column >= columnCount() || rowCount() == 0) return false;
+  for (int row = 0; row < rowCount(); ++row) {
+    if (!cellAt(row, column)->tableCellInterface()->isSelected()) return false;
+  }
+  return true;
+}
+
+bool StringGridAccessible::isRowSelected(int row) const {
+  if (row < 0 || row >= rowCount() || columnCount() == 0) return false;
+  for (int column = 0; column < columnCount(); ++column) {
+    if (!cellAt(row, column)->tableCellInterface()->isSelected()) return false;
+  }
+  return true;
+}
+
+void StringGridAccessible::modelChange(QAccessibleTableModelChangeEvent* event) {
+  if (event->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged) return;
+  const int last_row = std::min(event->lastRow(), grid()->RowCount() - 1);
+  const int last_col = std::min(event->lastColumn(), grid()->ColCount() - 1);
+  const int rows = last_row - event->firstRow() + 1;
+  const int cols = last_col - event->firstColumn() + 1;
+  if (rows <= 0 || cols <= 0 || event->firstRow() < 0 || event->firstColumn() < 0) return;
+  if (rows * cols > kMostCellsTold) return;  // the table's own event says it all
+  for (int row = event->firstRow(); row <= last_row; ++row) {
+    for (int col = event->firstColumn(); col <= last_col; ++col) {
+      QAccessibleEvent renamed(Cell(col, row), QAccessible::NameChanged);
+      QAccessible::updateAccessibility(&renamed);
+    }
+  }
+}
+
+GridCellAccessible* StringGridAccessible::Cell(int col, int row) const {
+  const QPair<int, int> place(row, col);
+  const auto known = cells_.constFind(place);
+  if (known != cells_.constEnd()) {
+    return static_cast<GridCellAccessible*>(QAccessible::accessibleInterface(*known));
+  }
+  auto* cell = new GridCellAccessible(grid(), col, row);
+  cells_.insert(place, QAccessible::registerAccessibleInterface(cell));
+  return cell;
+}
+
+TStringGrid* StringGridAccessible::grid() const { return static_cast<TStringGrid*>(widget()); }
+
+void TellCurrentCell(TStringGrid* grid, const QModelIndex& cell) {
+  if (!QAccessible::isActive() || !cell.isValid() || !grid->hasFocus()) return;
+  QAccessibleEvent event(grid, QAccessible::Focus);
+  event.setChild(ChildIndex(*grid, cell.column(), cell.row()));
+  QAccessible::updateAccessibility(&event);
+}
+
+void TellSelected(TStringGrid* grid, const QModelIndex& cell, bool selected) {
+  if (!QAccessible::isActive() || !cell.isValid()) return;
+  QAccessibleEvent event(grid, selected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
+  event.setChild(ChildIndex(*grid, cell.column(), cell.row()));
+  QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace toolkit
