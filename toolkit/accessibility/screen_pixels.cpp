@@ -11,6 +11,12 @@ namespace {
 
 int Scaled(int value, double factor) { return static_cast<int>(std::lround(value * factor)); }
 
+// The coordinate whose scaled pixels, from Scaled(value) up to Scaled(value + 1), hold `pixel`,
+// so that every pixel of a control's rectangle leads back into the control.
+int Unscaled(int pixel, double factor) {
+  return static_cast<int>(std::ceil((pixel + 0.5) / factor)) - 1;
+}
+
 // Only X11 is measured in the screen's pixels by an assistive technology: Wayland knows no
 // global positions, and other platforms' bridges do their own scaling.
 bool BridgeNeedsScreenPixels() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
@@ -29,8 +35,8 @@ QRect ToScreenPixels(const QRect& global, const ScreenScale& scale) {
 
 QPoint FromScreenPixels(const QPoint& pixel, const ScreenScale& scale) {
   const QPoint offset = pixel - scale.origin;
-  return scale.origin + QPoint(static_cast<int>(std::floor(offset.x() / scale.factor)),
-                               static_cast<int>(std::floor(offset.y() / scale.factor)));
+  return scale.origin +
+         QPoint(Unscaled(offset.x(), scale.factor), Unscaled(offset.y(), scale.factor));
 }
 
 ScreenScale AccessibleScreenScale(const QWidget* widget) {
