@@ -81,25 +81,13 @@ int GridCellAccessible::columnIndex() const { return grid_ ? col_ - grid_->Fixed
 int GridCellAccessible::rowIndex() const { return grid_ ? row_ - grid_->FixedRows() : -1; }
 
 QList<QAccessibleInterface*> GridCellAccessible::columnHeaderCells() const {
-  QList<QAccessibleInterface*> headings;
-  if (!isValid()) return headings;
-  StringGridAccessible* table = GridInterface(grid_);
-  if (!table) return headings;
-  for (int row = 0; row < grid_->FixedRows() && row < grid_->RowCount(); ++row) {
-    headings.append(table->Cell(col_, row));
-  }
-  return headings;
+  StringGridAccessible* table = isValid() ? GridInterface(grid_) : nullptr;
+  return table ? table->ColumnHeadings(col_) : QList<QAccessibleInterface*>();
 }
 
 QList<QAccessibleInterface*> GridCellAccessible::rowHeaderCells() const {
-  QList<QAccessibleInterface*> headings;
-  if (!isValid()) return headings;
-  StringGridAccessible* table = GridInterface(grid_);
-  if (!table) return headings;
-  for (int col = 0; col < grid_->FixedCols() && col < grid_->ColCount(); ++col) {
-    headings.append(table->Cell(col, row_));
-  }
-  return headings;
+  StringGridAccessible* table = isValid() ? GridInterface(grid_) : nullptr;
+  return table ? table->RowHeadings(row_) : QList<QAccessibleInterface*>();
 }
 
 bool GridCellAccessible::isSelected() const {

@@ -16,6 +16,13 @@ constexpr int kMostCellsTold = 256;
 
 int ChildIndex(const TStringGrid& grid, int col, int row) { return row * grid.ColCount() + col; }
 
+QString Texts(const QList<QAccessibleInterface*>& headings) {
+  QStringList texts;
+  for (const QAccessibleInterface* heading : headings)
+    texts.append(heading->text(QAccessible::Name));
+  return texts.join(u'\n');
+}
+
 }  // namespace
 
 StringGridAccessible::StringGridAccessible(TStringGrid* grid)
@@ -70,20 +77,12 @@ int StringGridAccessible::rowCount() const {
 
 QString StringGridAccessible::columnDescription(int column) const {
   if (column < 0 || column >= columnCount()) return {};
-  QStringList headings;
-  for (int row = 0; row < grid()->FixedRows() && row < grid()->RowCount(); ++row) {
-    headings.append(grid()->Cells(column + grid()->FixedCols(), row));
-  }
-  return headings.join(u'\n');
+  return Texts(ColumnHeadings(column + grid()->FixedCols()));
 }
 
 QString StringGridAccessible::rowDescription(int row) const {
   if (row < 0 || row >= rowCount()) return {};
-  QStringList headings;
-  for (int col = 0; col < grid()->FixedCols() && col < grid()->ColCount(); ++col) {
-    headings.append(grid()->Cells(col, row + grid()->FixedRows()));
-  }
-  return headings.join(u'\n');
+  return Texts(RowHeadings(row + grid()->FixedRows()));
 }
 
 int StringGridAccessible::selectedCellCount() const {
@@ -165,6 +164,20 @@ GridCellAccessible* StringGridAccessible::Cell(int col, int row) const {
   auto* cell = new GridCellAccessible(grid(), col, row);
   cells_.insert(place, QAccessible::registerAccessibleInterface(cell));
   return cell;
+}
+
+QList<QAccessibleInterface*> StringGridAccessible::ColumnHeadings(int col) const {
+  QList<QAccessibleInterface*> headings;
+  const int rows = std::min(grid()->FixedRows(), grid()->RowCount());
+  for (int row = 0; row < rows; ++row) headings.append(Cell(col, row));
+  return headings;
+}
+
+QList<QAccessibleInterface*> StringGridAccessible::RowHeadings(int row) const {
+  QList<QAccessibleInterface*> headings;
+  const int cols = std::min(grid()->FixedCols(), grid()->ColCount());
+  for (int col = 0; col < cols; ++col) headings.append(Cell(col, row));
+  return headings;
 }
 
 TStringGrid* StringGridAccessible::grid() const { return static_cast<TStringGrid*>(widget()); }

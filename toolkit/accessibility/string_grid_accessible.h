@@ -62,6 +62,12 @@ class StringGridAccessible : public AccessibleControl, public QAccessibleTableIn
   // REQUIRES: the grid has that cell.
   GridCellAccessible* Cell(int col, int row) const;
 
+  // The heading cells of Cells' column `col` (those of the fixed rows, top first) and of its
+  // row `row` (those of the fixed columns, left first).
+  // REQUIRES: the grid has that column or row.
+  QList<QAccessibleInterface*> ColumnHeadings(int col) const;
+  QList<QAccessibleInterface*> RowHeadings(int row) const;
+
  private:
   TStringGrid* grid() const;
 
