@@ -89,9 +89,9 @@ def extents(node):
     return (box.x, box.y, box.width, box.height)
 
 
-def x_geometry():
+def x_geometry(window=WINDOW):
     """The window's client area on the screen, in screen pixels, as X has it."""
-    info = subprocess.run(["xwininfo", "-id", WINDOW], check=True, capture_output=True,
+    info = subprocess.run(["xwininfo", "-id", window], check=True, capture_output=True,
                           text=True).stdout
     field = {}
     for line in info.splitlines():
@@ -206,6 +206,60 @@ def check_spin_values(frame):
         changes.clear()
 
 
+def showing_alert(app):
+    for child in app:
+        if child is not None and child.getRoleName() == "alert" and child.getState().contains(
+                pyatspi.STATE_SHOWING):
+            return child
+    return None
+
+
+def labels(node):
+    return [child.name for child in descendants(node) if child.getRoleName() == "label"
+            and child.getState().contains(pyatspi.STATE_SHOWING)]
+
+
+def box_window():
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^keyindex$"],
+                           capture_output=True, text=True).stdout.split()
+    return found[0] if len(found) == 1 else None
+
+
+def check_trace_boxes(app, frame):
+    """Create Index, then Add key: the five trace boxes, each read and answered by Enter."""
+    keys("shift+Tab", "shift+Tab", "Return")  # from SpinEdit1 to Create Index, pressed
+    create = control(frame, "push button", "Create Index")
+    check(wait_for(lambda: is_focused(create)), "Backtab reaches Create Index")
+    keys("Tab", "Tab", "Tab", "Return")  # Add key
+    for number in range(1, 6):
+        text = f"a{number}"
+        box = wait_for(lambda: (lambda alert: alert if alert and text in labels(alert)
+                                else None)(showing_alert(app)))
+        check(box is not None, f"trace box {text!r} is read as an alert"
+                               f" (reads {showing_alert(app) and labels(showing_alert(app))})")
+        if box is None:
+            return
+        check(box.name == "keyindex", f"trace box is named 'keyindex' (reads {box.name!r})")
+        if number == 1:
+            window = wait_for(box_window)
+            check(window is not None and extents(box) == x_geometry(window),
+                  f"trace box extents {extents(box)} are its X geometry"
+                  f" {window and x_geometry(window)} at scale {SCALE}")
+            ok = next((c for c in descendants(box) if c.getRoleName() == "push button"), None)
+            inside = ok is not None and all(
+                a <= b for a, b in [(extents(box)[0], extents(ok)[0]),
+                                    (extents(box)[1], extents(ok)[1]),
+                                    (extents(ok)[0] + extents(ok)[2],
+                                     extents(box)[0] + extents(box)[2]),
+                                    (extents(ok)[1] + extents(ok)[3],
+                                     extents(box)[1] + extents(box)[3])])
+            check(inside and extents(ok)[3] == 24 * SCALE,
+                  f"its OK button {ok and extents(ok)} lies in the box, {24 * SCALE} high")
+        keys("Return")
+        check(wait_for(lambda: showing_alert(app) is None or text not in labels(
+            showing_alert(app))), f"Enter closes trace box {text!r}")
+
+
 def main():
     app = find_application()
     frame = wait_for(lambda: next((c for c in app if c and c.getRoleName() in
@@ -216,6 +270,7 @@ def main():
     check_grid_headers(grid)
     check_grid_focus(frame, grid)
     check_spin_values(frame)
+    check_trace_boxes(app, frame)
     if failures:
         print(f"{len(failures)} failed at scale {SCALE}", file=sys.stderr)
         sys.exit(1)

@@ -5,14 +5,20 @@
 #include <QAccessibleActionInterface>
 #include <QAccessibleEditableTextInterface>
 #include <QAccessibleTextInterface>
+#include <QApplication>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <ranges>
 
 #include "tests/support/control_window.h"
 #include "tests/support/toolkit_test_main.h"
+#include "toolkit/application.h"
 #include "toolkit/button.h"
 #include "toolkit/edit.h"
 #include "toolkit/label.h"
+#include "toolkit/message_box.h"
 
 namespace {
 
@@ -33,6 +39,7 @@ class ControlAccessibleTest : public QObject {
   void editReadsItsText();
   void editTellsWhereEachCharacterIs();
   void editEditsItsText();
+  void messageBoxIsAnAlertWhoseOkCanBePressed();
 };
 
 void ControlAccessibleTest::rolesAndNames_data() {
@@ -167,6 +174,41 @@ void ControlAccessibleTest::editEditsItsText() {
   edit.setReadOnly(true);
   editable->deleteText(0, 4);
   QCOMPARE(edit.text(), QStringLiteral("text"));
+}
+
+void ControlAccessibleTest::messageBoxIsAnAlertWhoseOkCanBePressed() {
+  QString role_name_text;
+  QStringList parts;
+  QTimer poll;
+  // Runs inside the box's modal loop: reads the box, then presses OK as a screen reader would.
+  connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    poll.stop();
+    QAccessibleInterface* alert = Accessible(box);
+    role_name_text =
+        QStringLiteral("%1 %2 %3")
+            .arg(alert->role())
+            .arg(alert->text(QAccessible::Name), alert->text(QAccessible::Description));
+    QAccessibleInterface* ok = nullptr;
+    for (QAccessibleInterface* part :
+         box->findChildren<QWidget*>() | std::views::transform(Accessible)) {
+      if (!part || part->state().invisible) continue;
+      parts.append(QStringLiteral("%1 %2").arg(part->role()).arg(part->text(QAccessible::Name)));
+      if (part->role() == QAccessible::Button) ok = part;
+    }
+    if (ok) ok->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  });
+  poll.start(10);
+
+  toolkit::ShowMessage(QStringLiteral("a1"));  // returns once OK was pressed
+
+  QCOMPARE(role_name_text, QStringLiteral("%1 %2 a1")
+                               .arg(QAccessible::AlertMessage)
+                               .arg(toolkit::Application()->Title()));
+  QCOMPARE(parts, QStringList({QStringLiteral("%1 a1").arg(QAccessible::StaticText),
+                               QStringLiteral("%1 ").arg(QAccessible::Grouping),
+                               QStringLiteral("%1 OK").arg(QAccessible::Button)}));
 }
 
 TOOLKIT_TEST_MAIN(ControlAccessibleTest)

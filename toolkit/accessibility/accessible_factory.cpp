@@ -1,17 +1,20 @@
 #include "toolkit/accessibility/accessible_factory.h"
 
 #include <QAccessible>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include "toolkit/accessibility/button_accessible.h"
 #include "toolkit/accessibility/edit_accessible.h"
 #include "toolkit/accessibility/form_accessible.h"
 #include "toolkit/accessibility/label_accessible.h"
+#include "toolkit/accessibility/message_box_accessible.h"
 #include "toolkit/accessibility/spin_edit_accessible.h"
 #include "toolkit/accessibility/string_grid_accessible.h"
-#include "toolkit/button.h"
 #include "toolkit/edit.h"
 #include "toolkit/form.h"
-#include "toolkit/label.h"
 #include "toolkit/spin_edit.h"
 #include "toolkit/string_grid.h"
 
@@ -30,10 +33,13 @@ QAccessibleInterface* MakeIf(const QString& class_name, QObject* object) {
 
 QAccessibleInterface* AccessibleFactory(const QString& class_name, QObject* object) {
   if (!object || !object->isWidgetType()) return nullptr;
+  // Labels and push buttons of every kind, Qt's own too: a message box is built of those, and
+  // makes its button before it holds it, so a button cannot be told by where it is.
   for (auto make :
-       {MakeIf<TForm, FormAccessible>, MakeIf<TLabel, LabelAccessible>,
-        MakeIf<TButton, ButtonAccessible>, MakeIf<TEdit, EditAccessible>,
-        MakeIf<TSpinEdit, SpinEditAccessible>, MakeIf<TStringGrid, StringGridAccessible>}) {
+       {MakeIf<TForm, FormAccessible>, MakeIf<QLabel, LabelAccessible>,
+        MakeIf<QPushButton, ButtonAccessible>, MakeIf<TEdit, EditAccessible>,
+        MakeIf<TSpinEdit, SpinEditAccessible>, MakeIf<TStringGrid, StringGridAccessible>,
+        MakeIf<QMessageBox, MessageBoxAccessible>, MakeIf<QDialogButtonBox, ButtonBoxAccessible>}) {
     if (QAccessibleInterface* made = make(class_name, object)) return made;
   }
   return nullptr;

@@ -1,5 +1,5 @@
-// InstallAccessibleFactory: gives every toolkit control the interface a screen reader reads it
-// through, in place of Qt's own.
+// InstallAccessibleFactory: gives every toolkit control, and every part of the toolkit's message
+// boxes, the interface a screen reader reads it through, in place of Qt's own.
 
 #ifndef KEYINDEX_TOOLKIT_ACCESSIBILITY_ACCESSIBLE_FACTORY_H_
 #define KEYINDEX_TOOLKIT_ACCESSIBILITY_ACCESSIBLE_FACTORY_H_

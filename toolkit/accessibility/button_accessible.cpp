@@ -1,11 +1,10 @@
 #include "toolkit/accessibility/button_accessible.h"
 
 #include "toolkit/accessibility/label_accessible.h"
-#include "toolkit/button.h"
 
 namespace toolkit {
 
-ButtonAccessible::ButtonAccessible(TButton* button)
+ButtonAccessible::ButtonAccessible(QPushButton* button)
     : AccessibleControl(button, QAccessible::Button) {}
 
 QString ButtonAccessible::text(QAccessible::Text t) const {
@@ -15,27 +14,39 @@ QString ButtonAccessible::text(QAccessible::Text t) const {
   return WithoutMnemonic(button()->text());
 }
 
+QAccessible::Role ButtonAccessible::role() const {
+  return button()->menu() ? QAccessible::ButtonMenu : QAccessible::Button;
+}
+
 QAccessible::State ButtonAccessible::state() const {
   QAccessible::State state = AccessibleControl::state();
   state.pressed = button()->isDown();
   state.defaultButton = button()->isDefault();
+  state.checkable = button()->isCheckable();
+  state.checked = button()->isChecked();
+  state.hasPopup = button()->menu() != nullptr;
   return state;
 }
 
 QStringList ButtonAccessible::actionNames() const {
   QStringList names = AccessibleControl::actionNames();
-  if (widget()->isEnabled()) names.prepend(pressAction());
+  if (!widget()->isEnabled()) return names;
+  names.prepend(button()->menu() ? showMenuAction() : pressAction());
+  if (button()->isCheckable()) names.append(toggleAction());
   return names;
 }
 
 void ButtonAccessible::doAction(const QString& actionName) {
-  if (actionName == pressAction() && widget()->isEnabled()) {
+  if (!widget()->isEnabled()) return;
+  if (actionName == pressAction() || actionName == toggleAction()) {
     button()->animateClick();
-    return;
+  } else if (actionName == showMenuAction() && button()->menu()) {
+    button()->showMenu();
+  } else {
+    AccessibleControl::doAction(actionName);
   }
-  AccessibleControl::doAction(actionName);
 }
 
-TButton* ButtonAccessible::button() const { return static_cast<TButton*>(widget()); }
+QPushButton* ButtonAccessible::button() const { return static_cast<QPushButton*>(widget()); }
 
 }  // namespace toolkit

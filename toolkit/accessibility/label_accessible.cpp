@@ -1,11 +1,15 @@
 #include "toolkit/accessibility/label_accessible.h"
 
-#include "toolkit/label.h"
-
 namespace toolkit {
 
-LabelAccessible::LabelAccessible(TLabel* label)
+LabelAccessible::LabelAccessible(QLabel* label)
     : AccessibleControl(label, QAccessible::StaticText) {}
+
+QAccessible::Role LabelAccessible::role() const {
+  const QLabel* label = static_cast<const QLabel*>(widget());
+  return label->text().isEmpty() && !label->pixmap().isNull() ? QAccessible::Graphic
+                                                              : QAccessible::StaticText;
+}
 
 QString LabelAccessible::text(QAccessible::Text t) const {
   if (t != QAccessible::Name || !widget()->accessibleName().isEmpty()) {

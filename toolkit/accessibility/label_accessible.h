@@ -1,8 +1,10 @@
-// LabelAccessible: a TLabel to a screen reader: static text, the caption that labels its buddy.
+// LabelAccessible: a label (a TLabel, or the text of a message box) to a screen reader: static
+// text that labels its buddy, or a picture when it shows one.
 
 #ifndef KEYINDEX_TOOLKIT_ACCESSIBILITY_LABEL_ACCESSIBLE_H_
 #define KEYINDEX_TOOLKIT_ACCESSIBILITY_LABEL_ACCESSIBLE_H_
 
+#include <QLabel>
 #include <QList>
 #include <QPair>
 
@@ -10,12 +12,11 @@
 
 namespace toolkit {
 
-class TLabel;
-
 class LabelAccessible : public AccessibleControl {
  public:
-  explicit LabelAccessible(TLabel* label);
+  explicit LabelAccessible(QLabel* label);
 
+  QAccessible::Role role() const override;
   QString text(QAccessible::Text t) const override;
   // Besides Qt's relations, the label labels its buddy.
   QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
