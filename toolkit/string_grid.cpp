@@ -168,6 +168,12 @@ void TStringGrid::selectionChanged(const QItemSelection& selected,
   for (const QModelIndex& cell : selected.indexes()) TellSelected(this, cell, true);
 }
 
+void TStringGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                              const QList<int>& roles) {
+  QTableView::dataChanged(topLeft, bottomRight, roles);
+  TellRenamed(this, topLeft, bottomRight);  // the table view tells nothing of new texts
+}
+
 void TStringGrid::RequireCell(int col, int row) const {
   RequireColumn(col);
   if (row < 0 || row >= RowCount()) {

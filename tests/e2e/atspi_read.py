@@ -157,6 +157,11 @@ def check_grid_headers(grid):
           f"first data cell is 300 x 24 at scale {SCALE}, inside the grid (reads {box})")
 
 
+def selected_cells(table):
+    return [(row, column) for row in range(table.nRows) for column in range(table.nColumns)
+            if table.getAccessibleAt(row, column).getState().contains(pyatspi.STATE_SELECTED)]
+
+
 def check_grid_focus(frame, grid):
     table = grid.queryTable()
     create = control(frame, "push button", "Create Index")
@@ -166,10 +171,27 @@ def check_grid_focus(frame, grid):
     check(wait_for(lambda: is_focused(grid)), "Tab reaches the grid")
     check(wait_for(lambda: focused_cells(table) == [(0, 0)]),
           f"in the grid only the current cell is focused ({focused_cells(table)})")
+
+    # Moving the current cell tells the screen reader which cell has the focus now: the table's
+    # child at the cell's place among all cells, headings first.
+    focus_events = []
+    listener = lambda event: focus_events.append(event.source.getIndexInParent()) \
+        if event.detail1 == 1 and event.source.getRoleName() == "table cell" else None
+    pyatspi.Registry.registerEventListener(listener, "object:state-changed:focused")
+    keys("Down", "Right")
+    check(wait_for(lambda: focused_cells(table) == [(1, 1)]),
+          f"Down, Right: only the cell at row 1, column 1 is focused ({focused_cells(table)})")
+    check(selected_cells(table) == [(1, 1)], f"and only it is selected ({selected_cells(table)})")
+    expected_child = (1 + 1) * table.nColumns + 1  # below the heading row
+    check(wait_for(lambda: expected_child in focus_events),
+          f"a focus event names that cell, child {expected_child} ({focus_events})")
+    pyatspi.Registry.deregisterEventListener(listener, "object:state-changed:focused")
     keys("Tab")
     index = control(frame, "spin button", "Index:")
     check(wait_for(lambda: is_focused(index)), "Tab leaves the grid for SpinEdit2")
     check(focused_cells(table) == [], f"no cell focused after Tab left ({focused_cells(table)})")
+    check(selected_cells(table) == [(1, 1)],
+          f"the current cell stays selected, as drawn ({selected_cells(table)})")
 
 
 def check_spin_values(frame):
@@ -260,6 +282,24 @@ def check_trace_boxes(app, frame):
             showing_alert(app))), f"Enter closes trace box {text!r}")
 
 
+def check_list_renames_cells(frame):
+    """List blanks the data rows; the screen reader hears of every cell's new name."""
+    renamed = []
+    listener = lambda event: renamed.append(event.source.getIndexInParent()) \
+        if event.source.getRoleName() == "table cell" else None
+    pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-name")
+    # With no window manager, nothing gives the window back the keyboard after a box.
+    subprocess.run(["xdotool", "windowfocus", "--sync", WINDOW], check=True, timeout=TIMEOUT)
+    add = control(frame, "push button", "Add key")
+    check(wait_for(lambda: is_focused(add)), "the focus is back on Add key after the boxes")
+    keys("Tab", "Return")  # from Add key to List, pressed
+    data_cells = set(range(3, 15))  # rows 1 to 4 of 3 columns, after the headings
+    check(wait_for(lambda: data_cells <= set(renamed)),
+          f"List tells the new names of all 12 data cells (told {sorted(set(renamed))})")
+    check(not set(renamed) - data_cells, "and of no heading")
+    pyatspi.Registry.deregisterEventListener(listener, "object:property-change:accessible-name")
+
+
 def main():
     app = find_application()
     frame = wait_for(lambda: next((c for c in app if c and c.getRoleName() in
@@ -271,6 +311,7 @@ def main():
     check_grid_focus(frame, grid)
     check_spin_values(frame)
     check_trace_boxes(app, frame)
+    check_list_renames_cells(frame)
     if failures:
         print(f"{len(failures)} failed at scale {SCALE}", file=sys.stderr)
         sys.exit(1)

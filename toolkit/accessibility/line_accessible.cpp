@@ -47,7 +47,9 @@ QString LineAccessible::text(int startOffset, int endOffset) const {
   return line()->displayText().mid(startOffset, endOffset - startOffset);
 }
 
-int LineAccessible::characterCount() const { return static_cast<int>(line()->text().size()); }
+int LineAccessible::characterCount() const {
+  return static_cast<int>(line()->displayText().size());
+}
 
 int LineAccessible::cursorPosition() const { return line()->cursorPosition(); }
 

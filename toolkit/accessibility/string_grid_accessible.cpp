@@ -11,7 +11,7 @@
 namespace toolkit {
 namespace {
 
-// More changed cells than this are told as one change of the whole table.
+// More changed cells at once than this are a change of the fixed rows and columns, not of texts.
 constexpr int kMostCellsTold = 256;
 
 int ChildIndex(const TStringGrid& grid, int col, int row) { return row * grid.ColCount() + col; }
@@ -139,22 +139,6 @@ bool StringGridAccessible::isRowSelected(int row) const {
   return true;
 }
 
-void StringGridAccessible::modelChange(QAccessibleTableModelChangeEvent* event) {
-  if (event->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged) return;
-  const int last_row = std::min(event->lastRow(), grid()->RowCount() - 1);
-  const int last_col = std::min(event->lastColumn(), grid()->ColCount() - 1);
-  const int rows = last_row - event->firstRow() + 1;
-  const int cols = last_col - event->firstColumn() + 1;
-  if (rows <= 0 || cols <= 0 || event->firstRow() < 0 || event->firstColumn() < 0) return;
-  if (rows * cols > kMostCellsTold) return;  // the table's own event says it all
-  for (int row = event->firstRow(); row <= last_row; ++row) {
-    for (int col = event->firstColumn(); col <= last_col; ++col) {
-      QAccessibleEvent renamed(Cell(col, row), QAccessible::NameChanged);
-      QAccessible::updateAccessibility(&renamed);
-    }
-  }
-}
-
 GridCellAccessible* StringGridAccessible::Cell(int col, int row) const {
   const QPair<int, int> place(row, col);
   const auto known = cells_.constFind(place);
@@ -194,6 +178,23 @@ void TellSelected(TStringGrid* grid, const QModelIndex& cell, bool selected) {
   QAccessibleEvent event(grid, selected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
   event.setChild(ChildIndex(*grid, cell.column(), cell.row()));
   QAccessible::updateAccessibility(&event);
+}
+
+void TellRenamed(TStringGrid* grid, const QModelIndex& top_left, const QModelIndex& bottom_right) {
+  if (!QAccessible::isActive() || !top_left.isValid() || !bottom_right.isValid()) return;
+  auto* table = dynamic_cast<StringGridAccessible*>(QAccessible::queryAccessibleInterface(grid));
+  if (!table) return;
+  const int last_row = std::min(bottom_right.row(), grid->RowCount() - 1);
+  const int last_col = std::min(bottom_right.column(), grid->ColCount() - 1);
+  const qint64 cells =
+      qint64{last_row - top_left.row() + 1} * qint64{last_col - top_left.column() + 1};
+  if (cells <= 0 || cells > kMostCellsTold) return;  // a change of all cells renames none
+  for (int row = top_left.row(); row <= last_row; ++row) {
+    for (int col = top_left.column(); col <= last_col; ++col) {
+      QAccessibleEvent renamed(table->Cell(col, row), QAccessible::NameChanged);
+      QAccessible::updateAccessibility(&renamed);
+    }
+  }
 }
 
 }  // namespace toolkit

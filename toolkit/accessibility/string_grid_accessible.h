@@ -55,9 +55,9 @@ class StringGridAccessible : public AccessibleControl, public QAccessibleTableIn
   bool selectColumn(int) override { return false; }
   bool unselectRow(int) override { return false; }
   bool unselectColumn(int) override { return false; }
-  // Tells a screen reader the new names of the cells whose texts changed.
-  void modelChange(QAccessibleTableModelChangeEvent* event) override;
-
+  // The grid's shape is read anew on every question, so a change of it needs no bookkeeping;
+  // new texts are told by TellRenamed.
+  void modelChange(QAccessibleTableModelChangeEvent*) override {}
   // The cell at Cells' `col` and `row`, made on first use and kept until this interface goes.
   // REQUIRES: the grid has that cell.
   GridCellAccessible* Cell(int col, int row) const;
@@ -79,6 +79,9 @@ class StringGridAccessible : public AccessibleControl, public QAccessibleTableIn
 // table view's own reports, which count header children that this grid does not have.
 void TellCurrentCell(TStringGrid* grid, const QModelIndex& cell);
 void TellSelected(TStringGrid* grid, const QModelIndex& cell, bool selected);
+// Tells a screen reader the new names of the cells from `top_left` to `bottom_right`, whose
+// texts changed, headings included, so that a header it read is never out of date.
+void TellRenamed(TStringGrid* grid, const QModelIndex& top_left, const QModelIndex& bottom_right);
 
 }  // namespace toolkit
 
