@@ -37,6 +37,8 @@ class ControlAccessibleTest : public QObject {
   void labelLabelsItsBuddy();
   void pressingAButtonClicksIt();
   void editReadsItsText();
+  void hiddenTextIsReadAsShown_data();
+  void hiddenTextIsReadAsShown();
   void editTellsWhereEachCharacterIs();
   void editEditsItsText();
   void messageBoxIsAnAlertWhoseOkCanBePressed();
@@ -136,6 +138,26 @@ void ControlAccessibleTest::editReadsItsText() {
   text->setCursorPosition(2);
   QCOMPARE(text->cursorPosition(), 2);
   QVERIFY(Accessible(&edit)->state().editable);
+}
+
+void ControlAccessibleTest::hiddenTextIsReadAsShown_data() {
+  QTest::addColumn<QLineEdit::EchoMode>("echo");
+  QTest::addColumn<int>("count");
+  QTest::newRow("password: one mark a character") << QLineEdit::Password << 6;
+  QTest::newRow("no echo: nothing") << QLineEdit::NoEcho << 0;
+}
+
+void ControlAccessibleTest::hiddenTextIsReadAsShown() {
+  QFETCH(QLineEdit::EchoMode, echo);
+  QFETCH(int, count);
+  toolkit::TEdit edit;
+  edit.setText(QStringLiteral("secret"));
+  edit.setEchoMode(echo);
+  QAccessibleTextInterface* text = Accessible(&edit)->textInterface();
+
+  QCOMPARE(text->characterCount(), count);
+  QCOMPARE(text->text(0, text->characterCount()), edit.displayText());
+  QVERIFY(!text->text(0, 6).contains(QStringLiteral("secret")));
 }
 
 void ControlAccessibleTest::editTellsWhereEachCharacterIs() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "tests/support/accessible_events.h"
 #include "tests/support/control_window.h"
 #include "tests/support/toolkit_test_main.h"
 #include "toolkit/spin_edit.h"
@@ -46,6 +47,8 @@ class SpinEditAccessibleTest : public QObject {
   void limitsAndStep();
   void valueFollowsEveryStep_data();
   void valueFollowsEveryStep();
+  void everyChangeOfTheTextIsTold_data();
+  void everyChangeOfTheTextIsTold();
   void settingTheValueWritesDecimal_data();
   void settingTheValueWritesDecimal();
   void textInterfaceEditsTheTypedText();
@@ -152,6 +155,43 @@ void SpinEditAccessibleTest::valueFollowsEveryStep() {
 
   QCOMPARE(ValueOf(*window.control)->currentValue().toInt(), value);
   QCOMPARE(TextOf(*window.control), QString::number(value));
+}
+
+void SpinEditAccessibleTest::everyChangeOfTheTextIsTold_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("typed");  // none: Up, then Down
+  QTest::addColumn<QStringList>("told");
+  const QString none;
+  QTest::newRow("41, Up, Down") << "41" << none
+                                << QStringList{"ValueChanged 42", "ValueChanged 41"};
+  QTest::newRow("$FF, Up, Down") << "$FF" << none
+                                 << QStringList{"ValueChanged 256", "ValueChanged 255"};
+  QTest::newRow("typing 12") << none << "12" << QStringList{"ValueChanged 1", "ValueChanged 12"};
+  QTest::newRow("typing -7, unreadable on the way")
+      << none << "-7" << QStringList{"ValueChanged 0", "ValueChanged -7"};
+}
+
+void SpinEditAccessibleTest::everyChangeOfTheTextIsTold() {
+  QFETCH(QString, text);
+  QFETCH(QString, typed);
+  QFETCH(QStringList, told);
+  SpinWindow window;
+  QVERIFY(window.show());
+  window.control->SetText(text);
+  toolkit_test::AccessibleEvents events;
+
+  if (typed.isEmpty()) {
+    QTest::keyClick(window.control, Qt::Key_Up);
+    QTest::keyClick(window.control, Qt::Key_Down);
+  } else {
+    QTest::keyClicks(window.control, typed);
+  }
+
+  // After a step by key, Qt's spin box adds a change of its own that carries no value (it knows no
+  // value type); a bridge reads the value from the interface then, the same value again.
+  QStringList with_value = events.Told();
+  with_value.removeAll(QStringLiteral("ValueChanged "));
+  QCOMPARE(with_value, told);
 }
 
 void SpinEditAccessibleTest::settingTheValueWritesDecimal_data() {

@@ -8,6 +8,7 @@
 #include <QAccessibleTableInterface>
 #include <QTest>
 
+#include "tests/support/accessible_events.h"
 #include "tests/support/control_window.h"
 #include "tests/support/toolkit_test_main.h"
 #include "toolkit/string_grid.h"
@@ -59,7 +60,12 @@ QStringList FocusedCells(QAccessibleTableInterface* table) {
   return focused;
 }
 
+// What is done to the program's grid in changesAreTold.
+enum class Change { kDownRight, kMovedWithoutFocus, kDataCell, kHeading };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Change)
 
 class StringGridAccessibleTest : public QObject {
   Q_OBJECT
@@ -74,6 +80,8 @@ class StringGridAccessibleTest : public QObject {
   void onlyTheCurrentCellIsFocusedWhileTheGridHasFocus();
   void selectedStateIsTheCurrentCell();
   void cellsAreWhereTheyAreDrawn();
+  void changesAreTold_data();
+  void changesAreTold();
 };
 
 void StringGridAccessibleTest::headingRowIsTheColumnHeaders() {
@@ -211,6 +219,50 @@ void StringGridAccessibleTest::cellsAreWhereTheyAreDrawn() {
   }
   QCOMPARE(program.table()->cellAt(0, 0)->rect().size(), QSize(300, 24));
   QCOMPARE(program.table()->cellAt(0, 1)->rect().size(), QSize(80, 24));
+}
+
+void StringGridAccessibleTest::changesAreTold_data() {
+  QTest::addColumn<Change>("change");
+  QTest::addColumn<QStringList>("told");
+  // Children count every cell row by row, headings first: data row r, column c is 3 * (r + 1) + c.
+  QTest::newRow("Down, Right in the focused grid")
+      << Change::kDownRight << QStringList{"SelectionRemove 3", "SelectionAdd 6", "Focus 6",
+                                           "SelectionRemove 6", "SelectionAdd 7", "Focus 7"};
+  QTest::newRow("current cell moved while another control has the focus")
+      << Change::kMovedWithoutFocus << QStringList{"SelectionRemove 3", "SelectionAdd 14"};
+  QTest::newRow("text of a data cell") << Change::kDataCell << QStringList{"NameChanged 7"};
+  QTest::newRow("text of a heading") << Change::kHeading << QStringList{"NameChanged 1"};
+}
+
+void StringGridAccessibleTest::changesAreTold() {
+  QFETCH(Change, change);
+  QFETCH(QStringList, told);
+  ProgramGrid program;
+  program.grid().SetCells(1, 2, QStringLiteral("7"));
+  QVERIFY(program.window.show());
+  QVERIFY(program.grid().hasFocus());
+  toolkit_test::AccessibleEvents events;
+
+  switch (change) {
+    case Change::kDownRight:
+      QTest::keyClick(&program.grid(), Qt::Key_Down);
+      QTest::keyClick(&program.grid(), Qt::Key_Right);
+      break;
+    case Change::kMovedWithoutFocus:
+      program.window.after->setFocus();
+      QTRY_VERIFY(!program.grid().hasFocus());
+      events.Clear();
+      program.grid().setCurrentIndex(program.grid().model()->index(4, 2));
+      break;
+    case Change::kDataCell:
+      program.grid().SetCells(1, 2, QStringLiteral("-7"));
+      break;
+    case Change::kHeading:
+      program.grid().SetCells(1, 0, QStringLiteral("Number"));
+      break;
+  }
+
+  QCOMPARE(events.Told(), told);
 }
 
 TOOLKIT_TEST_MAIN(StringGridAccessibleTest)
