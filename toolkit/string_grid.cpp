@@ -171,7 +171,9 @@ void TStringGrid::selectionChanged(const QItemSelection& selected,
 void TStringGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                               const QList<int>& roles) {
   QTableView::dataChanged(topLeft, bottomRight, roles);
-  TellRenamed(this, topLeft, bottomRight);  // the table view tells nothing of new texts
+  // The table view tells nothing of new texts. A change without roles is one of the fixed rows
+  // and columns, which leaves every text as it was.
+  if (roles.contains(Qt::DisplayRole)) TellRenamed(this, topLeft, bottomRight);
 }
 
 void TStringGrid::RequireCell(int col, int row) const {

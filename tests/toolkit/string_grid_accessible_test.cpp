@@ -61,7 +61,7 @@ QStringList FocusedCells(QAccessibleTableInterface* table) {
 }
 
 // What is done to the program's grid in changesAreTold.
-enum class Change { kDownRight, kMovedWithoutFocus, kDataCell, kHeading };
+enum class Change { kDownRight, kMovedWithoutFocus, kDataCell, kHeading, kFixedAgain };
 
 }  // namespace
 
@@ -232,6 +232,7 @@ void StringGridAccessibleTest::changesAreTold_data() {
       << Change::kMovedWithoutFocus << QStringList{"SelectionRemove 3", "SelectionAdd 14"};
   QTest::newRow("text of a data cell") << Change::kDataCell << QStringList{"NameChanged 7"};
   QTest::newRow("text of a heading") << Change::kHeading << QStringList{"NameChanged 1"};
+  QTest::newRow("fixed columns set again: no text changed") << Change::kFixedAgain << QStringList{};
 }
 
 void StringGridAccessibleTest::changesAreTold() {
@@ -259,6 +260,9 @@ void StringGridAccessibleTest::changesAreTold() {
       break;
     case Change::kHeading:
       program.grid().SetCells(1, 0, QStringLiteral("Number"));
+      break;
+    case Change::kFixedAgain:
+      program.grid().SetFixedCols(0);
       break;
   }
 

@@ -11,9 +11,6 @@
 namespace toolkit {
 namespace {
 
-// More changed cells at once than this are a change of the fixed rows and columns, not of texts.
-constexpr int kMostCellsTold = 256;
-
 int ChildIndex(const TStringGrid& grid, int col, int row) { return row * grid.ColCount() + col; }
 
 QString Texts(const QList<QAccessibleInterface*>& headings) {
@@ -186,9 +183,6 @@ void TellRenamed(TStringGrid* grid, const QModelIndex& top_left, const QModelInd
   if (!table) return;
   const int last_row = std::min(bottom_right.row(), grid->RowCount() - 1);
   const int last_col = std::min(bottom_right.column(), grid->ColCount() - 1);
-  const qint64 cells =
-      qint64{last_row - top_left.row() + 1} * qint64{last_col - top_left.column() + 1};
-  if (cells <= 0 || cells > kMostCellsTold) return;  // a change of all cells renames none
   for (int row = top_left.row(); row <= last_row; ++row) {
     for (int col = top_left.column(); col <= last_col; ++col) {
       QAccessibleEvent renamed(table->Cell(col, row), QAccessible::NameChanged);
