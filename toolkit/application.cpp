@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <exception>
 
+#include "toolkit/accessibility/accessible_factory.h"
 #include "toolkit/application_title.h"
 #include "toolkit/display_platform.h"
 #include "toolkit/message_box.h"
@@ -32,6 +33,7 @@ TApplication::TApplication(int& argc, char** argv)
   // Task bars and window switchers match windows to their menu entry by this name.
   setDesktopFileName(QFileInfo(applicationFilePath()).completeBaseName());
   if (const QIcon icon = WindowIcon(); !icon.isNull()) setWindowIcon(icon);
+  InstallAccessibleFactory();
 }
 
 QString TApplication::Title() const { return ApplicationTitle(applicationFilePath()); }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "toolkit/accessibility/spin_edit_accessible.h"
 #include "toolkit/single_step_style.h"
 #include "toolkit/spin_text.h"
 
@@ -36,6 +37,9 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
   // QAbstractSpinBox knows no value type, so its own reading and rewriting of the text on
   // leaving, showing or restyling do nothing; the text stays what was typed.
   lineEdit()->setText(QStringLiteral("0"));
+  // Typing, pasting and stepping all change the text, and with it the value a screen reader
+  // speaks.
+  connect(lineEdit(), &QLineEdit::textChanged, this, [this] { TellValueChanged(this); });
 }
 
 std::int32_t TSpinEdit::Value() const {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "toolkit/accessibility/string_grid_accessible.h"
 #include "toolkit/grid_cells.h"
 
 namespace toolkit {
@@ -151,6 +152,28 @@ bool TStringGrid::IsFixed(const QModelIndex& cell) const {
 
 void TStringGrid::keyboardSearch(const QString&) {
   // Typing never moves the current cell to a matching text; the grid is not a list.
+}
+
+// QTableView reports these to a screen reader with child numbers that count Qt's header
+// sections, which this grid hides; the grid reports them in its own numbering instead.
+void TStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QAbstractItemView::currentChanged(current, previous);
+  TellCurrentCell(this, current);
+}
+
+void TStringGrid::selectionChanged(const QItemSelection& selected,
+                                   const QItemSelection& deselected) {
+  QAbstractItemView::selectionChanged(selected, deselected);
+  for (const QModelIndex& cell : deselected.indexes()) TellSelected(this, cell, false);
+  for (const QModelIndex& cell : selected.indexes()) TellSelected(this, cell, true);
+}
+
+void TStringGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                              const QList<int>& roles) {
+  QTableView::dataChanged(topLeft, bottomRight, roles);
+  // The table view tells nothing of new texts. A change without roles is one of the fixed rows
+  // and columns, which leaves every text as it was.
+  if (roles.contains(Qt::DisplayRole)) TellRenamed(this, topLeft, bottomRight);
 }
 
 void TStringGrid::RequireCell(int col, int row) const {

@@ -1,9 +1,11 @@
 // TStringGrid: its settings, its cells, and what the user can and cannot do with it.
 
+#include "toolkit/string_grid.h"
+
 #include <QAccessible>
 #include <QApplication>
-#include <QImage>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -13,7 +15,6 @@
 
 #include "tests/support/control_window.h"
 #include "tests/support/toolkit_test_main.h"
-#include "toolkit/string_grid.h"
 
 namespace {
 
@@ -182,10 +183,12 @@ void StringGridTest::fixedRowIsDrawnAsAHeading() {
   QAccessibleTableInterface* table =
       QAccessible::queryAccessibleInterface(window.control)->tableInterface();
   QVERIFY(table != nullptr);
-  QAccessibleInterface* cell = table->cellAt(0, 1);
+  QAccessibleInterface* cell = table->cellAt(0, 1);  // the first data row's
   QVERIFY(cell != nullptr);
-  QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("MMMM"));
-  QVERIFY(!cell->state().disabled);
+  const QList<QAccessibleInterface*> headings = cell->tableCellInterface()->columnHeaderCells();
+  QCOMPARE(headings.size(), 1);
+  QCOMPARE(headings[0]->text(QAccessible::Name), QStringLiteral("MMMM"));
+  QVERIFY(!headings[0]->state().disabled);
 }
 
 void StringGridTest::noHeadersAndNoEditing_data() {
