@@ -14,7 +14,7 @@ const QString kOutside = QString::fromUtf8("ΩЖ中∑\ufffd\u200bŝĀ");
 const QStringList kPairs = {QString::fromUtf8("😀"), QString::fromUtf8("𝄞"),
                             QString::fromUtf8("𠀋")};
 const QString kControlCharacters =
-    QString::fromUtf8("\t\x01\x1b\x7f\u0080\u0081\u008d\u008f\u0090\u009d");
+    QString::fromUtf8("\t\n\x01\x1b\x7f\u0080\u0081\u008d\u008f\u0090\u009d");
 
 const QStringList kSpinTexts = {"0",
                                 "1",
