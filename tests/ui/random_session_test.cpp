@@ -40,6 +40,13 @@ struct Outcome {
   bool failed() const { return failed_step >= 0; }
 };
 
+// How long a timed session runs.
+int SessionSeconds() {
+  return qEnvironmentVariableIsSet("KEYINDEX_SESSION_SECONDS")
+             ? qEnvironmentVariableIntValue("KEYINDEX_SESSION_SECONDS")
+             : KEYINDEX_SESSION_DEFAULT_SECONDS;
+}
+
 std::uint64_t FreshSeed() {
   std::random_device device;
   return (std::uint64_t{device()} << 32) ^ device();
@@ -62,6 +69,9 @@ Steps ParseSteps(const QString& text) {
 class RandomSessionTest : public QObject {
   Q_OBJECT
 
+ public:
+  RandomSessionTest();
+
  private slots:
   void initTestCase();
   void cleanupTestCase();
@@ -77,6 +87,15 @@ class RandomSessionTest : public QObject {
   Steps Shrink(std::uint64_t seed, int failed_step);
   void Report(std::uint64_t seed, const Outcome& outcome, const Steps& shrunk);
 };
+
+// Qt Test ends any test function after five minutes. A long session is meant to run longer:
+// its own clock, then shrinking (up to two minutes, plus one run begun before that ran out) and
+// the report's run of the shortened sequence, each at most as long as the session.
+RandomSessionTest::RandomSessionTest() {
+  if (qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) return;
+  const qint64 seconds = 3 * qint64{std::max(SessionSeconds(), 0)} + 300;
+  qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(seconds * 1000));
+}
 
 QtMessageHandler test_handler = nullptr;
 
@@ -213,9 +232,7 @@ void RandomSessionTest::randomSession() {
   QFETCH(Steps, only);
 
   const bool timed = steps == 0;
-  const int seconds = qEnvironmentVariableIsSet("KEYINDEX_SESSION_SECONDS")
-                          ? qEnvironmentVariableIntValue("KEYINDEX_SESSION_SECONDS")
-                          : KEYINDEX_SESSION_DEFAULT_SECONDS;
+  const int seconds = SessionSeconds();
   const auto deadline = timed ? std::chrono::steady_clock::now() + std::chrono::seconds(seconds)
                               : std::chrono::steady_clock::time_point::max();
   const int last = timed ? std::numeric_limits<int>::max() - 1 : steps - 1;
