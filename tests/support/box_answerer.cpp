@@ -38,7 +38,12 @@ BoxAnswerer::BoxAnswerer() {
 }
 
 void BoxAnswerer::answerWith(Answer answer) {
-  answer_ = answer;
+  answerWith([answer](qsizetype) { return answer; });
+}
+
+void BoxAnswerer::answerWith(std::function<Answer(qsizetype n)> choose) {
+  choose_ = std::move(choose);
+  armed_at_ = boxes_.size();
   poll_.start();
 }
 
@@ -58,13 +63,18 @@ void BoxAnswerer::AnswerNewBox() {
   auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
   if (!box || !box->isVisible() || box->property(kAnswered).toBool()) return;
   box->setProperty(kAnswered, true);
+  const Answer answer = choose_(boxes_.size() - armed_at_);
   boxes_.append(RecordOf(*box));
-  if (answer_ == CloseBox) {
+  if (answer == CloseBox) {
     box->close();
     return;
   }
+  if (answer == ClickButton && !box->buttons().isEmpty()) {
+    QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+    return;
+  }
   QWidget* focus = box->focusWidget();
-  QTest::keyClick(focus ? focus : box, KeyOf(answer_));
+  QTest::keyClick(focus ? focus : box, KeyOf(answer));
 }
 
 }  // namespace toolkit_test

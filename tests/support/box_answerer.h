@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 
 namespace toolkit_test {
 
@@ -24,7 +25,8 @@ class BoxAnswerer : public QObject {
   Q_OBJECT
 
  public:
-  enum Answer { PressReturn, PressEnter, PressEscape, PressSpace, CloseBox };
+  // ClickButton clicks the box's first button with the mouse.
+  enum Answer { PressReturn, PressEnter, PressEscape, PressSpace, CloseBox, ClickButton };
   Q_ENUM(Answer)
 
   struct Box {
@@ -39,6 +41,8 @@ class BoxAnswerer : public QObject {
   // Arms the answerer: every box from now on is answered with `answer`, a key pressed on the
   // box's focus widget or a click on its close box.
   void answerWith(Answer answer);
+  // Arms the answerer: the n-th box from now on is answered with choose(n), n counting from 0.
+  void answerWith(std::function<Answer(qsizetype n)> choose);
   void disarm();
 
   const QList<Box>& boxes() const { return boxes_; }
@@ -51,7 +55,8 @@ class BoxAnswerer : public QObject {
   void AnswerNewBox();
 
   QTimer poll_;
-  Answer answer_ = PressReturn;
+  std::function<Answer(qsizetype n)> choose_;
+  qsizetype armed_at_ = 0;  // how many boxes had been answered when last armed
   QList<Box> boxes_;
 };
 

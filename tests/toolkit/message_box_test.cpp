@@ -1,7 +1,10 @@
 // The message box and the error box, answered as a user would answer them.
 
+#include "toolkit/message_box.h"
+
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -10,8 +13,8 @@
 #include <QTimer>
 
 #include "tests/support/box_answerer.h"
+#include "tests/support/control_window.h"
 #include "tests/support/toolkit_test_main.h"
-#include "toolkit/message_box.h"
 
 using toolkit_test::BoxAnswerer;
 using ShowBox = void (*)(const QString&);
@@ -27,6 +30,7 @@ class MessageBoxTest : public QObject {
   void boxIsCentredAndModalToTheWholeProgram();
   void boxIsMadeAtItsFinalSize_data();
   void boxIsMadeAtItsFinalSize();
+  void keyboardComesBackAfterARunOfBoxes();
 };
 
 void MessageBoxTest::eachAnswerEndsTheBox_data() {
@@ -44,7 +48,7 @@ void MessageBoxTest::eachAnswerEndsTheBox_data() {
     BoxAnswerer::Answer answer;
   } answers[] = {{"Return", BoxAnswerer::PressReturn}, {"Enter", BoxAnswerer::PressEnter},
                  {"Esc", BoxAnswerer::PressEscape},    {"Space", BoxAnswerer::PressSpace},
-                 {"close box", BoxAnswerer::CloseBox}};
+                 {"close box", BoxAnswerer::CloseBox}, {"OK clicked", BoxAnswerer::ClickButton}};
   for (const auto& kind : kinds) {
     for (const auto& answer : answers) {
       QTest::addRow("%s, %s", kind.name, answer.name) << kind.show << kind.icon << answer.answer;
@@ -180,6 +184,24 @@ void MessageBoxTest::boxIsMadeAtItsFinalSize() {
            qPrintable(QStringLiteral("%1,%2 off centre").arg(offCentre.x()).arg(offCentre.y())));
   QVERIFY2(shown.width() >= plain.width(),
            qPrintable(QStringLiteral("%1 px wide, Qt's own box %2").arg(shown.width()).arg(plain.width())));
+}
+
+// A command that shows several boxes one after another leaves the keyboard where it was: the
+// window is active again and the next key goes to the control that had the focus.
+void MessageBoxTest::keyboardComesBackAfterARunOfBoxes() {
+  toolkit_test::ControlWindow<QLineEdit> window;
+  QVERIFY(window.show());
+  BoxAnswerer answerer;
+  answerer.answerWith(
+      [](qsizetype n) { return n % 2 ? BoxAnswerer::PressEscape : BoxAnswerer::CloseBox; });
+
+  for (const char* text : {"a1", "a2", "a3"}) toolkit::ShowMessage(QString::fromLatin1(text));
+
+  QCOMPARE(answerer.boxes().size(), 3);
+  QTRY_COMPARE(QApplication::activeWindow(), &window.form);
+  QTRY_COMPARE(QApplication::focusWidget(), window.control);
+  QTest::keyClicks(QApplication::focusWidget(), "typed");
+  QCOMPARE(window.control->text(), QStringLiteral("typed"));
 }
 
 TOOLKIT_TEST_MAIN(MessageBoxTest)
