@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QFont>
 #include <QPalette>
-#include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
@@ -29,12 +28,9 @@ void TForm::setOuterGeometry(const QRect& outer) {
 }
 
 TForm* TForm::MainWindow() {
-  static QPointer<TForm> main;
-  if (main && main->isVisible()) return main;
-  main = nullptr;
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     auto* form = qobject_cast<TForm*>(widget);
-    if (form && form->isVisible()) return main = form;
+    if (form && form->isVisible()) return form;
   }
   return nullptr;
 }
@@ -55,9 +51,7 @@ void TForm::PlaceBeforeCreation() {
   // Worked out in the screen's pixels, where the frame is whole.
   const QRect outer(asked_outer_.topLeft() * dpr, (QSizeF(asked_outer_.size()) * dpr).toSize());
   const QMargins frame =
-      FrameExtents(x11::WindowKind::kMain, outer.size(),
-                   (QSizeF(where->geometry().size()) * dpr).toSize())
-          .value_or(QMargins());
+      FrameExtents(x11::WindowKind::kMain, outer.size(), *where).value_or(QMargins());
   fitted_frame_ = QMargins(std::lround(frame.left() / dpr), std::lround(frame.top() / dpr),
                            std::lround(frame.right() / dpr), std::lround(frame.bottom() / dpr));
   // Placed by its client area, which is where the native window is made: some managers

@@ -1,5 +1,6 @@
 #include "toolkit/frame_extents.h"
 
+#include <QScreen>
 #include <array>
 
 namespace toolkit {
@@ -19,6 +20,11 @@ Learnt& LearntFor(x11::WindowKind kind) {
   return learnt[kind == x11::WindowKind::kBox ? 1 : 0];
 }
 
+// The manager's frames are in the screen's device pixels.
+QSize DeviceSize(const QScreen& screen) {
+  return (QSizeF(screen.geometry().size()) * screen.devicePixelRatio()).toSize();
+}
+
 }  // namespace
 
 bool PlausibleFrameExtents(const QMargins& extents, const QSize& screenSize) {
@@ -28,22 +34,23 @@ bool PlausibleFrameExtents(const QMargins& extents, const QSize& screenSize) {
          extents.top() + extents.bottom() < screenSize.height();
 }
 
-std::optional<QMargins> FrameExtents(x11::WindowKind kind, QSize deviceSize, QSize screenSize) {
+std::optional<QMargins> FrameExtents(x11::WindowKind kind, QSize deviceSize,
+                                     const QScreen& screen) {
   // Checked every time: a manager that has gone away draws no frame any more.
   if (!x11::WindowManagerRunning()) return QMargins();
   Learnt& learnt = LearntFor(kind);
   if (!learnt.asked) {
     learnt.asked = true;
     learnt.extents = x11::RequestFrameExtents(kind, deviceSize, kAnswerWait);
-    if (learnt.extents && !PlausibleFrameExtents(*learnt.extents, screenSize)) {
+    if (learnt.extents && !PlausibleFrameExtents(*learnt.extents, DeviceSize(screen))) {
       learnt.extents.reset();
     }
   }
   return learnt.extents;
 }
 
-bool LearnFrameExtents(x11::WindowKind kind, const QMargins& extents, QSize screenSize) {
-  if (!PlausibleFrameExtents(extents, screenSize)) return false;
+bool LearnFrameExtents(x11::WindowKind kind, const QMargins& extents, const QScreen& screen) {
+  if (!PlausibleFrameExtents(extents, DeviceSize(screen))) return false;
   Learnt& learnt = LearntFor(kind);
   const bool changed = learnt.extents != extents;
   learnt.asked = true;

@@ -9,6 +9,8 @@
 #include <QSize>
 #include <optional>
 
+class QScreen;
+
 #include "toolkit/x11_window_manager.h"
 
 namespace toolkit {
@@ -17,13 +19,14 @@ namespace toolkit {
 // the frame smaller than the screen. Anything else is taken as no answer.
 bool PlausibleFrameExtents(const QMargins& extents, const QSize& screenSize);
 
-// The frame around a window of `kind` with the client size `deviceSize`: no margins where no
-// window manager runs; empty where the manager has not told (in time, or plausibly).
-std::optional<QMargins> FrameExtents(x11::WindowKind kind, QSize deviceSize, QSize screenSize);
+// The frame around a window of `kind` with the client size `deviceSize` on `screen`: no margins
+// where no window manager runs; empty where the manager has not told (in time, or plausibly).
+std::optional<QMargins> FrameExtents(x11::WindowKind kind, QSize deviceSize,
+                                     const QScreen& screen);
 
-// Takes what the manager has set on a mapped window of `kind` as the frame of that kind from now
-// on. Returns true when it is plausible and differs from what was known before.
-bool LearnFrameExtents(x11::WindowKind kind, const QMargins& extents, QSize screenSize);
+// Takes what the manager has set on a mapped window of `kind` on `screen` as the frame of that
+// kind from now on. Returns true when it is plausible and differs from what was known before.
+bool LearnFrameExtents(x11::WindowKind kind, const QMargins& extents, const QScreen& screen);
 
 // Where a manager that tells no frame put a window's client area, relative to where the window
 // was made (in device pixels): the top and left of a frame it drew all the same. Zero until

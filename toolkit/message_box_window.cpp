@@ -109,8 +109,7 @@ void MessageBoxWindow::PlaceBeforeCreation() {
   }
   const QSize size = FinalSize();
   setFixedSize(size);
-  assumed_frame_ = FrameExtents(x11::WindowKind::kBox, ToDevice(size, dpr),
-                                ToDevice(screen->geometry().size(), dpr));
+  assumed_frame_ = FrameExtents(x11::WindowKind::kBox, ToDevice(size, dpr), *screen);
   // A client position before creation is where the native window is made, which is the only
   // place some managers (weston's for X) honour.
   asked_position_ = CentredPosition(assumed_frame_);
@@ -164,8 +163,7 @@ void MessageBoxWindow::OnPlaced(bool whereverItIs) {
   // move once so that the frame is centred.
   const std::optional<QMargins> drawn = x11::FrameExtentsOf(windowHandle());
   if (drawn && screen && drawn != assumed_frame_ &&
-      LearnFrameExtents(x11::WindowKind::kBox, *drawn,
-                        ToDevice(screen->geometry().size(), screen->devicePixelRatio()))) {
+      LearnFrameExtents(x11::WindowKind::kBox, *drawn, *screen)) {
     assumed_frame_ = drawn;
     setGeometry(QRect(CentredPosition(drawn), size()));
   }

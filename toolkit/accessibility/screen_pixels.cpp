@@ -1,10 +1,11 @@
 #include "toolkit/accessibility/screen_pixels.h"
 
-#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
+
+#include "toolkit/x11_window_manager.h"
 
 namespace toolkit {
 namespace {
@@ -16,10 +17,6 @@ int Scaled(int value, double factor) { return static_cast<int>(std::lround(value
 int Unscaled(int pixel, double factor) {
   return static_cast<int>(std::ceil((pixel + 0.5) / factor)) - 1;
 }
-
-// Only X11 is measured in the screen's pixels by an assistive technology: Wayland knows no
-// global positions, and other platforms' bridges do their own scaling.
-bool BridgeNeedsScreenPixels() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 }  // namespace
 
@@ -40,7 +37,9 @@ QPoint FromScreenPixels(const QPoint& pixel, const ScreenScale& scale) {
 }
 
 ScreenScale AccessibleScreenScale(const QWidget* widget) {
-  if (!BridgeNeedsScreenPixels()) return {};
+  // Only X11 is measured in the screen's pixels by an assistive technology: Wayland knows no
+  // global positions, and other platforms' bridges do their own scaling.
+  if (!x11::OnX11()) return {};
   const QWindow* window = widget->window()->windowHandle();
   const QScreen* screen = window ? window->screen() : nullptr;
   if (!screen) return {};
