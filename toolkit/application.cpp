@@ -8,7 +8,7 @@
 
 #include "toolkit/accessibility/accessible_factory.h"
 #include "toolkit/application_title.h"
-#include "toolkit/display_platform.h"
+#include "toolkit/desktop/display_platform.h"
 #include "toolkit/message_box.h"
 
 namespace toolkit {

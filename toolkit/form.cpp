@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <cmath>
 
-#include "toolkit/frame_extents.h"
+#include "toolkit/desktop/frame_extents.h"
 #include "toolkit/handler.h"
 
 namespace toolkit {

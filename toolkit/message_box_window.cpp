@@ -16,8 +16,8 @@
 #include <cmath>
 
 #include "toolkit/form.h"
-#include "toolkit/frame_extents.h"
-#include "toolkit/title_bar_font.h"
+#include "toolkit/desktop/frame_extents.h"
+#include "toolkit/desktop/title_bar_font.h"
 
 namespace toolkit {
 namespace {

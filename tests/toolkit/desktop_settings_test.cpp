@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "tests/support/toolkit_test_main.h"
-#include "toolkit/display_platform.h"
-#include "toolkit/frame_extents.h"
+#include "toolkit/desktop/display_platform.h"
+#include "toolkit/desktop/frame_extents.h"
 #include "toolkit/message_box_window.h"
-#include "toolkit/title_bar_font.h"
+#include "toolkit/desktop/title_bar_font.h"
 
 using Frame = std::optional<QMargins>;
 Q_DECLARE_METATYPE(Frame)

@@ -5,7 +5,7 @@
 #include <QWindow>
 #include <cmath>
 
-#include "toolkit/x11_window_manager.h"
+#include "toolkit/desktop/x11_window_manager.h"
 
 namespace toolkit {
 namespace {

@@ -1,4 +1,4 @@
-#include "toolkit/frame_extents.h"
+#include "toolkit/desktop/frame_extents.h"
 
 #include <QScreen>
 #include <array>

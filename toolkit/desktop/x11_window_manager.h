@@ -2,8 +2,8 @@
 // Off the xcb platform, or with no X connection, every query answers "unknown" and every change
 // does nothing, so callers need no platform test of their own.
 
-#ifndef KEYINDEX_TOOLKIT_X11_WINDOW_MANAGER_H_
-#define KEYINDEX_TOOLKIT_X11_WINDOW_MANAGER_H_
+#ifndef KEYINDEX_TOOLKIT_DESKTOP_X11_WINDOW_MANAGER_H_
+#define KEYINDEX_TOOLKIT_DESKTOP_X11_WINDOW_MANAGER_H_
 
 #include <QMargins>
 #include <QPoint>
@@ -55,4 +55,4 @@ void SetTransientFor(const QWindow* window, const QWindow* owner);
 
 }  // namespace toolkit::x11
 
-#endif  // KEYINDEX_TOOLKIT_X11_WINDOW_MANAGER_H_
+#endif  // KEYINDEX_TOOLKIT_DESKTOP_X11_WINDOW_MANAGER_H_

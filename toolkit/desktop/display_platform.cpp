@@ -1,4 +1,4 @@
-#include "toolkit/display_platform.h"
+#include "toolkit/desktop/display_platform.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -1,8 +1,8 @@
 // FrameExtents: the frame a window manager draws around each kind of the program's windows, in
 // device pixels, learnt before the first window of the kind is mapped and remembered for the run.
 
-#ifndef KEYINDEX_TOOLKIT_FRAME_EXTENTS_H_
-#define KEYINDEX_TOOLKIT_FRAME_EXTENTS_H_
+#ifndef KEYINDEX_TOOLKIT_DESKTOP_FRAME_EXTENTS_H_
+#define KEYINDEX_TOOLKIT_DESKTOP_FRAME_EXTENTS_H_
 
 #include <QMargins>
 #include <QPoint>
@@ -11,7 +11,7 @@
 
 class QScreen;
 
-#include "toolkit/x11_window_manager.h"
+#include "toolkit/desktop/x11_window_manager.h"
 
 namespace toolkit {
 
@@ -36,4 +36,4 @@ QPoint PlacementOffset();
 
 }  // namespace toolkit
 
-#endif  // KEYINDEX_TOOLKIT_FRAME_EXTENTS_H_
+#endif  // KEYINDEX_TOOLKIT_DESKTOP_FRAME_EXTENTS_H_

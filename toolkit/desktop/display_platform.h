@@ -1,8 +1,8 @@
 // The platform the program's windows go through: X11 wherever an X server is at hand, even in a
 // Wayland session (through Xwayland), unless the user has chosen one.
 
-#ifndef KEYINDEX_TOOLKIT_DISPLAY_PLATFORM_H_
-#define KEYINDEX_TOOLKIT_DISPLAY_PLATFORM_H_
+#ifndef KEYINDEX_TOOLKIT_DESKTOP_DISPLAY_PLATFORM_H_
+#define KEYINDEX_TOOLKIT_DESKTOP_DISPLAY_PLATFORM_H_
 
 namespace toolkit {
 
@@ -19,4 +19,4 @@ void UndoPlatformChoice();
 
 }  // namespace toolkit
 
-#endif  // KEYINDEX_TOOLKIT_DISPLAY_PLATFORM_H_
+#endif  // KEYINDEX_TOOLKIT_DESKTOP_DISPLAY_PLATFORM_H_

@@ -1,4 +1,4 @@
-#include "toolkit/x11_window_manager.h"
+#include "toolkit/desktop/x11_window_manager.h"
 
 #include <xcb/xcb.h>
 

@@ -1,8 +1,8 @@
 // TitleBarFont: the font the window manager draws window titles in, read from the desktop's own
 // settings where it keeps them, so that a window can be made wide enough for its whole title.
 
-#ifndef KEYINDEX_TOOLKIT_TITLE_BAR_FONT_H_
-#define KEYINDEX_TOOLKIT_TITLE_BAR_FONT_H_
+#ifndef KEYINDEX_TOOLKIT_DESKTOP_TITLE_BAR_FONT_H_
+#define KEYINDEX_TOOLKIT_DESKTOP_TITLE_BAR_FONT_H_
 
 #include <QFont>
 #include <QString>
@@ -23,4 +23,4 @@ int TitleBarWidth(const QString& title);
 
 }  // namespace toolkit
 
-#endif  // KEYINDEX_TOOLKIT_TITLE_BAR_FONT_H_
+#endif  // KEYINDEX_TOOLKIT_DESKTOP_TITLE_BAR_FONT_H_

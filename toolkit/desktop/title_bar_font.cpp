@@ -1,4 +1,4 @@
-#include "toolkit/title_bar_font.h"
+#include "toolkit/desktop/title_bar_font.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,7 +9,7 @@
 #include <QXmlStreamReader>
 #include <optional>
 
-#include "toolkit/x11_window_manager.h"
+#include "toolkit/desktop/x11_window_manager.h"
 
 namespace toolkit {
 namespace {
