@@ -1,29 +1,15 @@
 #include "toolkit/application.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
-#include <QIcon>
 #include <exception>
 
 #include "toolkit/accessibility/accessible_factory.h"
 #include "toolkit/application_title.h"
 #include "toolkit/desktop/display_platform.h"
+#include "toolkit/desktop/window_icon.h"
 #include "toolkit/message_box.h"
 
 namespace toolkit {
-
-namespace {
-
-// The program's icon, compiled in under this prefix in as many sizes as it has.
-QIcon WindowIcon() {
-  QIcon icon;
-  QDirIterator files(QStringLiteral(":/window-icon"), QDir::Files, QDirIterator::Subdirectories);
-  while (files.hasNext()) icon.addFile(files.next());
-  return icon;
-}
-
-}  // namespace
 
 // ChoosePlatform runs before QApplication's constructor reads the environment; argc is passed
 // on unchanged, by reference, as QApplication requires.
@@ -32,7 +18,7 @@ TApplication::TApplication(int& argc, char** argv)
   UndoPlatformChoice();
   // Task bars and window switchers match windows to their menu entry by this name.
   setDesktopFileName(QFileInfo(applicationFilePath()).completeBaseName());
-  if (const QIcon icon = WindowIcon(); !icon.isNull()) setWindowIcon(icon);
+  SetApplicationIcon();
   InstallAccessibleFactory();
 }
 

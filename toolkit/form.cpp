@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "toolkit/desktop/frame_extents.h"
+#include "toolkit/desktop/window_icon.h"
 #include "toolkit/handler.h"
 
 namespace toolkit {
@@ -40,6 +41,8 @@ void TForm::setVisible(bool visible) {
   if (visible && isWindow() && !testAttribute(Qt::WA_WState_Created) && !asked_outer_.isEmpty() &&
       x11::OnX11()) {
     PlaceBeforeCreation();
+    create();
+    SetMainWindowIcon(windowHandle());
   }
   QWidget::setVisible(visible);
 }

@@ -198,4 +198,12 @@ void SetTransientFor(const QWindow* window, const QWindow* owner) {
   xcb_flush(connection);
 }
 
+void SetIcon(const QWindow* window, QByteArrayView icon) {
+  xcb_connection_t* connection = Connection();
+  if (!connection || !window || !window->handle() || icon.size() < 8) return;
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
+                      Atom(connection, "_NET_WM_ICON"), XCB_ATOM_CARDINAL, 32,
+                      static_cast<uint32_t>(icon.size() / 4), icon.data());
+}
+
 }  // namespace toolkit::x11

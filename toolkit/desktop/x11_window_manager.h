@@ -5,6 +5,7 @@
 #ifndef KEYINDEX_TOOLKIT_DESKTOP_X11_WINDOW_MANAGER_H_
 #define KEYINDEX_TOOLKIT_DESKTOP_X11_WINDOW_MANAGER_H_
 
+#include <QByteArrayView>
 #include <QMargins>
 #include <QPoint>
 #include <QSize>
@@ -52,6 +53,11 @@ void SetCloseOnlyHints(const QWindow* window);
 // Makes `window` transient for `owner` (WM_TRANSIENT_FOR), so that the window manager keeps it
 // above its owner and minimises or moves them together.
 void SetTransientFor(const QWindow* window, const QWindow* owner);
+
+// Sets the _NET_WM_ICON of `window` to `icon`: for each size its width, its height and its
+// non-premultiplied ARGB pixels, every item 32 bits in the machine's byte order.
+// REQUIRES: `window` is created.
+void SetIcon(const QWindow* window, QByteArrayView icon);
 
 }  // namespace toolkit::x11
 
