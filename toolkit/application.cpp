@@ -6,6 +6,7 @@
 #include "toolkit/accessibility/accessible_factory.h"
 #include "toolkit/application_title.h"
 #include "toolkit/desktop/display_platform.h"
+#include "toolkit/desktop/frame_extents.h"
 #include "toolkit/desktop/window_icon.h"
 #include "toolkit/message_box.h"
 
@@ -16,6 +17,7 @@ namespace toolkit {
 TApplication::TApplication(int& argc, char** argv)
     : QApplication((ChoosePlatform(argc, argv), argc), argv) {
   UndoPlatformChoice();
+  AskFrameExtentsEarly();
   // Task bars and window switchers match windows to their menu entry by this name.
   setDesktopFileName(QFileInfo(applicationFilePath()).completeBaseName());
   SetApplicationIcon();

@@ -1,18 +1,28 @@
 #include "toolkit/desktop/frame_extents.h"
 
 #include <QScreen>
+#include <algorithm>
 #include <array>
+#include <chrono>
 
 namespace toolkit {
 namespace {
 
-// How long a manager may take to answer: long enough for one that is busy starting up, short
-// enough that a box of a manager that never answers does not seem slow.
+// How long after the request an answer still counts: long enough for a manager that is busy
+// starting up.
 constexpr std::chrono::milliseconds kAnswerWait{250};
+// The longest a window waits for the answer when it is about to be shown: one frame. The request
+// goes out at start, so a manager that answers at all has answered by then.
+constexpr std::chrono::milliseconds kLongestHold{17};
+// The probe's size when the request goes out before the window's size is known: a manager's
+// frame does not depend on it.
+constexpr QSize kNominalSize{320, 120};
 
 struct Learnt {
   bool asked = false;
   std::optional<QMargins> extents;  // empty: asked, and the manager did not tell
+  uint32_t probe = 0;               // a request on its way
+  std::chrono::steady_clock::time_point sent;
 };
 
 Learnt& LearntFor(x11::WindowKind kind) {
@@ -25,7 +35,20 @@ QSize DeviceSize(const QScreen& screen) {
   return (QSizeF(screen.geometry().size()) * screen.devicePixelRatio()).toSize();
 }
 
+void Send(x11::WindowKind kind, QSize deviceSize) {
+  Learnt& learnt = LearntFor(kind);
+  learnt.probe = x11::SendFrameExtentsRequest(kind, deviceSize);
+  learnt.sent = std::chrono::steady_clock::now();
+}
+
 }  // namespace
+
+void AskFrameExtentsEarly() {
+  if (!x11::WindowManagerRunning()) return;
+  for (const x11::WindowKind kind : {x11::WindowKind::kMain, x11::WindowKind::kBox}) {
+    if (!LearntFor(kind).asked && LearntFor(kind).probe == 0) Send(kind, kNominalSize);
+  }
+}
 
 bool PlausibleFrameExtents(const QMargins& extents, const QSize& screenSize) {
   const bool negative =
@@ -40,8 +63,13 @@ std::optional<QMargins> FrameExtents(x11::WindowKind kind, QSize deviceSize,
   if (!x11::WindowManagerRunning()) return QMargins();
   Learnt& learnt = LearntFor(kind);
   if (!learnt.asked) {
+    if (learnt.probe == 0) Send(kind, deviceSize);
+    const auto now = std::chrono::steady_clock::now();
+    const auto deadline = std::min(now + kLongestHold, learnt.sent + kAnswerWait);
+    learnt.extents = x11::FrameExtentsAnswer(learnt.probe, deadline);
+    x11::DropFrameExtentsRequest(learnt.probe);
+    learnt.probe = 0;
     learnt.asked = true;
-    learnt.extents = x11::RequestFrameExtents(kind, deviceSize, kAnswerWait);
     if (learnt.extents && !PlausibleFrameExtents(*learnt.extents, DeviceSize(screen))) {
       learnt.extents.reset();
     }
@@ -53,6 +81,8 @@ bool LearnFrameExtents(x11::WindowKind kind, const QMargins& extents, const QScr
   if (!PlausibleFrameExtents(extents, DeviceSize(screen))) return false;
   Learnt& learnt = LearntFor(kind);
   const bool changed = learnt.extents != extents;
+  x11::DropFrameExtentsRequest(learnt.probe);
+  learnt.probe = 0;
   learnt.asked = true;
   learnt.extents = extents;
   return changed;

@@ -1,5 +1,6 @@
 // FrameExtents: the frame a window manager draws around each kind of the program's windows, in
-// device pixels, learnt before the first window of the kind is mapped and remembered for the run.
+// device pixels, asked for at start, learnt before the first window of the kind is mapped and
+// remembered for the run.
 
 #ifndef KEYINDEX_TOOLKIT_DESKTOP_FRAME_EXTENTS_H_
 #define KEYINDEX_TOOLKIT_DESKTOP_FRAME_EXTENTS_H_
@@ -18,6 +19,11 @@ namespace toolkit {
 // True for a frame a real manager could draw on a screen of `screenSize`: no side negative and
 // the frame smaller than the screen. Anything else is taken as no answer.
 bool PlausibleFrameExtents(const QMargins& extents, const QSize& screenSize);
+
+// Sends the window manager the requests for the frames of both kinds of window, so that its
+// answers come in while the program builds its window; FrameExtents takes them. Called once at
+// start; does nothing where no manager runs.
+void AskFrameExtentsEarly();
 
 // The frame around a window of `kind` with the client size `deviceSize` on `screen`: no margins
 // where no window manager runs; empty where the manager has not told (in time, or plausibly).

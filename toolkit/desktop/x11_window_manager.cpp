@@ -126,10 +126,9 @@ QString WindowManagerName() {
   return name;
 }
 
-std::optional<QMargins> RequestFrameExtents(WindowKind kind, QSize deviceSize,
-                                            std::chrono::milliseconds wait) {
+uint32_t SendFrameExtentsRequest(WindowKind kind, QSize deviceSize) {
   xcb_connection_t* connection = Connection();
-  if (!connection || deviceSize.isEmpty()) return std::nullopt;
+  if (!connection || deviceSize.isEmpty()) return 0;
   const xcb_window_t root = Root(connection);
   const xcb_window_t probe = xcb_generate_id(connection);
   xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, root, 0, 0,
@@ -147,18 +146,28 @@ std::optional<QMargins> RequestFrameExtents(WindowKind kind, QSize deviceSize,
                  XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                  reinterpret_cast<const char*>(&request));
   xcb_flush(connection);
+  return probe;
+}
 
+std::optional<QMargins> FrameExtentsAnswer(uint32_t probe,
+                                           std::chrono::steady_clock::time_point deadline) {
+  xcb_connection_t* connection = Connection();
+  if (!connection || probe == 0) return std::nullopt;
   // The answer is a property change on the probe; reading the property again is simpler than
   // taking its event away from Qt's event reader.
   std::optional<QMargins> extents;
-  const auto deadline = std::chrono::steady_clock::now() + wait;
   while (!(extents = ReadFrameExtents(connection, probe)) &&
          std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  return extents;
+}
+
+void DropFrameExtentsRequest(uint32_t probe) {
+  xcb_connection_t* connection = Connection();
+  if (!connection || probe == 0) return;
   xcb_destroy_window(connection, probe);
   xcb_flush(connection);
-  return extents;
 }
 
 std::optional<QMargins> FrameExtentsOf(const QWindow* window) {

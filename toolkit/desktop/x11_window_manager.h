@@ -32,10 +32,18 @@ enum class WindowKind {
 };
 
 // Asks the window manager (_NET_REQUEST_FRAME_EXTENTS) what frame it would put around a window
-// of `kind` and `deviceSize`, using an unmapped probe window that carries the same hints, and
-// waits at most `wait` for its _NET_FRAME_EXTENTS. Empty when it did not answer in time.
-std::optional<QMargins> RequestFrameExtents(WindowKind kind, QSize deviceSize,
-                                            std::chrono::milliseconds wait);
+// of `kind` and `deviceSize`, through an unmapped probe window that carries the same hints, and
+// returns the probe at once: the manager answers on it while the program goes on. 0 where there
+// is no X connection.
+uint32_t SendFrameExtentsRequest(WindowKind kind, QSize deviceSize);
+
+// The manager's answer on `probe` (the _NET_FRAME_EXTENTS it set there), waiting for it until
+// `deadline` at most. Empty when it has not answered by then.
+std::optional<QMargins> FrameExtentsAnswer(uint32_t probe,
+                                           std::chrono::steady_clock::time_point deadline);
+
+// Destroys a probe that SendFrameExtentsRequest made.
+void DropFrameExtentsRequest(uint32_t probe);
 
 // The _NET_FRAME_EXTENTS the window manager has set on `window` (left, top, right, bottom in
 // device pixels), or empty when it has set none.
