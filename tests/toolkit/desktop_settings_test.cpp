@@ -1,7 +1,11 @@
 // What the toolkit works out for the desktop before it shows a window: where a box goes for a
 // frame a window manager tells, which frames are believable, title-bar font descriptions, and
-// which platform the windows go through.
+// which platform the windows go through, and GNOME's title-bar font as GSettings keeps it.
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <optional>
 #include <vector>
@@ -25,6 +29,8 @@ class DesktopSettingsTest : public QObject {
   void implausibleFramesAreNoAnswer();
   void titleFontDescriptions_data();
   void titleFontDescriptions();
+  void gnomeTitleFontFromGSettings_data();
+  void gnomeTitleFontFromGSettings();
   void platformChoice_data();
   void platformChoice();
 };
@@ -104,6 +110,57 @@ void DesktopSettingsTest::titleFontDescriptions() {
   if (points > 0) QCOMPARE(font.pointSizeF(), points);
   QCOMPARE(font.bold(), bold);
   QCOMPARE(font.italic(), italic);
+}
+
+void DesktopSettingsTest::gnomeTitleFontFromGSettings_data() {
+  QTest::addColumn<QString>("backend");   // GSETTINGS_BACKEND
+  QTest::addColumn<bool>("schemas");      // GNOME's schemas installed
+  QTest::addColumn<QString>("keyfile");   // the keyfile store's contents
+  QTest::addColumn<QString>("expected");  // "unknown": the desktop does not say
+  const QString wm = "[org/gnome/desktop/wm/preferences]\n";
+  QTest::newRow("title-bar font") << "keyfile" << true
+                                  << wm + "titlebar-font='Sans Bold Italic 9'\n"
+                                  << "Sans Bold Italic 9";
+  QTest::newRow("the desktop's own font")
+      << "keyfile" << true
+      << wm + "titlebar-uses-system-font=true\n[org/gnome/desktop/interface]\n"
+              "font-name='Noto Sans 10'\n"
+      << "Noto Sans 10";
+  QTest::newRow("nothing set: the stock font") << "keyfile" << true << "" << "Cantarell Bold 11";
+  QTest::newRow("no schemas") << "keyfile" << false << wm + "titlebar-font='Sans 9'\n"
+                              << "unknown";
+  QTest::newRow("no settings store (no dconf)") << "memory" << true << "" << "unknown";
+}
+
+void DesktopSettingsTest::gnomeTitleFontFromGSettings() {
+  QFETCH(QString, backend);
+  QFETCH(bool, schemas);
+  QFETCH(QString, keyfile);
+  QFETCH(QString, expected);
+  QTemporaryDir root;
+  QVERIFY(root.isValid());
+  QDir dir(root.path());
+  QVERIFY(dir.mkpath("schemas") && dir.mkpath("data") && dir.mkpath("config/glib-2.0/settings"));
+  if (schemas) {
+    QVERIFY(QFile::copy(GNOME_TITLE_FONT_SCHEMA, dir.filePath("schemas/test.gschema.xml")));
+    QCOMPARE(QProcess::execute(GLIB_COMPILE_SCHEMAS, {dir.filePath("schemas")}), 0);
+  }
+  QFile store(dir.filePath("config/glib-2.0/settings/keyfile"));
+  QVERIFY(store.open(QIODevice::WriteOnly));
+  store.write(keyfile.toUtf8());
+  store.close();
+
+  QProcess probe;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("GSETTINGS_BACKEND", backend);
+  environment.insert("GSETTINGS_SCHEMA_DIR", dir.filePath("schemas"));
+  environment.insert("XDG_DATA_DIRS", dir.filePath("data"));  // no schemas of the system's
+  environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+  probe.setProcessEnvironment(environment);
+  probe.start(GNOME_TITLE_FONT_PROBE, QStringList());
+  QVERIFY2(probe.waitForFinished(10000), "the probe hung");
+  QCOMPARE(probe.exitCode(), 0);
+  QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), expected);
 }
 
 void DesktopSettingsTest::platformChoice_data() {

@@ -1,13 +1,23 @@
 #include "toolkit/desktop/title_bar_font.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
+#include <cstring>
 #include <optional>
+#include <type_traits>
+
+#include <dlfcn.h>
+
+// GLib names a field "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#define G_SETTINGS_ENABLE_BACKEND
+#include <gio/gio.h>
+#include <gio/gsettingsbackend.h>
+#pragma pop_macro("signals")
 
 #include "toolkit/desktop/x11_window_manager.h"
 
@@ -75,28 +85,84 @@ std::optional<QFont> XfwmTitleFont() {
   return std::nullopt;
 }
 
-// One GSettings key as gsettings prints it, without the quotes of a string: 'Cantarell Bold 11'.
-QString GSettingsValue(const QString& gsettings, const QString& schema, const QString& key) {
-  QProcess process;
-  process.start(gsettings, {QStringLiteral("get"), schema, key});
-  if (!process.waitForFinished(2000) || process.exitCode() != 0) return {};
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed().remove(QLatin1Char('\''));
+// The part of GIO the program uses, loaded the first time it is needed: GIO is not among the
+// libraries the program starts with, and loading it at start would cost every start its time.
+// GLib, which brings it, is a dependency of Qt's own libraries.
+struct Gio {
+  decltype(&g_settings_schema_source_get_default) schema_source_get_default;
+  decltype(&g_settings_schema_source_lookup) schema_source_lookup;
+  decltype(&g_settings_schema_has_key) schema_has_key;
+  decltype(&g_settings_schema_unref) schema_unref;
+  decltype(&g_settings_backend_get_default) backend_get_default;
+  decltype(&g_settings_new_full) settings_new_full;
+  decltype(&g_settings_get_value) get_value;
+  decltype(&g_variant_is_of_type) variant_is_of_type;
+  decltype(&g_variant_get_string) variant_get_string;
+  decltype(&g_variant_get_boolean) variant_get_boolean;
+  decltype(&g_variant_unref) variant_unref;
+  decltype(&g_type_name_from_instance) type_name_from_instance;
+  decltype(&g_object_unref) object_unref;
+};
+
+const Gio* LoadedGio() {
+  static const std::optional<Gio> gio = []() -> std::optional<Gio> {
+    void* library = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return std::nullopt;
+    Gio loaded{};
+    bool complete = true;
+    const auto load = [&](auto& function, const char* name) {
+      // dlsym finds GLib's and GObject's functions too: GIO brings them along.
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+      complete = complete && function;
+    };
+    load(loaded.schema_source_get_default, "g_settings_schema_source_get_default");
+    load(loaded.schema_source_lookup, "g_settings_schema_source_lookup");
+    load(loaded.schema_has_key, "g_settings_schema_has_key");
+    load(loaded.schema_unref, "g_settings_schema_unref");
+    load(loaded.backend_get_default, "g_settings_backend_get_default");
+    load(loaded.settings_new_full, "g_settings_new_full");
+    load(loaded.get_value, "g_settings_get_value");
+    load(loaded.variant_is_of_type, "g_variant_is_of_type");
+    load(loaded.variant_get_string, "g_variant_get_string");
+    load(loaded.variant_get_boolean, "g_variant_get_boolean");
+    load(loaded.variant_unref, "g_variant_unref");
+    load(loaded.type_name_from_instance, "g_type_name_from_instance");
+    load(loaded.object_unref, "g_object_unref");
+    if (complete) return loaded;
+    dlclose(library);
+    return std::nullopt;
+  }();
+  return gio ? &*gio : nullptr;
+}
+
+// GSettings' `key` of `schema` as text ("true" or "false" for a boolean), or empty where the
+// schema or the key is not installed.
+std::optional<QString> GSettingsText(const Gio& gio, GSettingsSchemaSource* source,
+                                     GSettingsBackend* backend, const char* schema,
+                                     const char* key) {
+  GSettingsSchema* found = gio.schema_source_lookup(source, schema, TRUE);
+  if (!found) return std::nullopt;
+  std::optional<QString> value;
+  if (gio.schema_has_key(found, key)) {
+    GSettings* settings = gio.settings_new_full(found, backend, nullptr);
+    GVariant* read = gio.get_value(settings, key);
+    if (gio.variant_is_of_type(read, G_VARIANT_TYPE_STRING)) {
+      value = QString::fromUtf8(gio.variant_get_string(read, nullptr));
+    } else if (gio.variant_is_of_type(read, G_VARIANT_TYPE_BOOLEAN)) {
+      value = gio.variant_get_boolean(read) ? QStringLiteral("true") : QStringLiteral("false");
+    }
+    gio.variant_unref(read);
+    gio.object_unref(settings);
+  }
+  gio.schema_unref(found);
+  return value;
 }
 
 // Metacity and GNOME keep it in GSettings, unless the title bar takes the desktop's own font.
 std::optional<QFont> GnomeTitleFont() {
-  const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
-  if (gsettings.isEmpty()) return std::nullopt;
-  const QString wm = QStringLiteral("org.gnome.desktop.wm.preferences");
-  const bool systemFont =
-      GSettingsValue(gsettings, wm, QStringLiteral("titlebar-uses-system-font")) ==
-      QLatin1String("true");
-  const QString description =
-      systemFont ? GSettingsValue(gsettings, QStringLiteral("org.gnome.desktop.interface"),
-                                  QStringLiteral("font-name"))
-                 : GSettingsValue(gsettings, wm, QStringLiteral("titlebar-font"));
-  if (description.isEmpty()) return std::nullopt;
-  return FontFromDescription(description);
+  const std::optional<QString> description = GnomeTitleFontDescription();
+  if (!description || description->isEmpty()) return std::nullopt;
+  return FontFromDescription(*description);
 }
 
 std::optional<QFont> ManagersTitleFont() {
@@ -137,6 +203,28 @@ QFont FontFromDescription(const QString& description) {
   }
   if (!words.isEmpty()) font.setFamily(words.join(QLatin1Char(' ')));
   return font;
+}
+
+std::optional<QString> GnomeTitleFontDescription() {
+  const Gio* gio = LoadedGio();
+  GSettingsSchemaSource* source = gio ? gio->schema_source_get_default() : nullptr;  // not ours
+  if (!source) return std::nullopt;
+  auto* backend = gio->backend_get_default();
+  std::optional<QString> description;
+  // Without dconf, GIO keeps settings in memory: what it reads there are the schemas' defaults,
+  // not what the desktop uses.
+  const char* store = gio->type_name_from_instance(reinterpret_cast<GTypeInstance*>(backend));
+  if (store && std::strcmp(store, "GMemorySettingsBackend") != 0) {
+    const char* wm = "org.gnome.desktop.wm.preferences";
+    const std::optional<QString> systemFont =
+        GSettingsText(*gio, source, backend, wm, "titlebar-uses-system-font");
+    description =
+        systemFont == QLatin1String("true")
+            ? GSettingsText(*gio, source, backend, "org.gnome.desktop.interface", "font-name")
+            : GSettingsText(*gio, source, backend, wm, "titlebar-font");
+  }
+  gio->object_unref(backend);
+  return description;
 }
 
 QFont TitleBarFont() {

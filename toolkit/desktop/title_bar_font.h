@@ -6,12 +6,18 @@
 
 #include <QFont>
 #include <QString>
+#include <optional>
 
 namespace toolkit {
 
 // A Pango-style font description such as "Sans Bold 9" or "Cantarell Bold 11" as a QFont: the
 // last word is the size in points, the words before it the family and its style.
 QFont FontFromDescription(const QString& description);
+
+// The title-bar font that metacity and GNOME's manager keep in GSettings, as a description,
+// read in process through GIO: empty where the schemas are not installed or where no settings
+// store (dconf) is at hand, so that nothing can hold the program up.
+std::optional<QString> GnomeTitleFontDescription();
 
 // The title-bar font of the running window manager (openbox, xfwm4, metacity or GNOME's), or the
 // application's font in bold where the desktop does not say.
