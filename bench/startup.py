@@ -10,6 +10,8 @@ ours / anchor with their quartiles, then the instructions to the map request of 
 callgrind (deterministic, so one run each).
 
 Usage: startup.py KEYINDEX ANCHOR [--pairs N] [--managers none,openbox] [--no-callgrind]
+MANAGERS: none, openbox, xfwm4, metacity, or silent (the desktop tests' stand-in that never
+answers the frame-extents request).
 (bench/run startup builds both in a Release tree and runs this.)
 """
 
@@ -32,6 +34,10 @@ MANAGERS = {
     "openbox": ["openbox", "--sm-disable"],
     "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
     "metacity": ["metacity", "--sm-disable"],
+    # The desktop tests' stand-in that never answers the frame-extents request.
+    "silent": [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                                            "tests", "e2e", "desktop_test.py"),
+               "--stand-in", "silent"],
 }
 MAP_WINDOW, PUT_IMAGE, SET_INPUT_FOCUS, COPY_AREA = 8, 72, 42, 62
 SHM_PUT_IMAGE = 3
@@ -60,12 +66,17 @@ class Recorder(threading.Thread):
         self.data = display.Display(name)
         shm = self.control.query_extension("MIT-SHM")
         self.shm = shm.major_opcode if shm and shm.present else None
-        # Every core request, and MIT-SHM's: RECORD takes one range of each well.
-        shm_range = (128, 255, 0, 255)
-        specs = [{"core_requests": (1, 127), "core_replies": (0, 0), "ext_requests": shm_range,
-                  "ext_replies": (0, 0, 0, 0), "delivered_events": (0, 0),
-                  "device_events": (0, 0), "errors": (0, 0), "client_started": False,
-                  "client_died": False}]
+        # Only the requests looked at: a program's large requests (its icon) would otherwise
+        # come in pieces. Extension requests are taken whole and sorted out here.
+        def spec(core, ext=(0, 0, 0, 0)):
+            return {"core_requests": core, "core_replies": (0, 0), "ext_requests": ext,
+                    "ext_replies": (0, 0, 0, 0), "delivered_events": (0, 0),
+                    "device_events": (0, 0), "errors": (0, 0), "client_started": False,
+                    "client_died": False}
+        specs = [spec((opcode, opcode)) for opcode in (MAP_WINDOW, PUT_IMAGE, SET_INPUT_FOCUS,
+                                                       COPY_AREA)]
+        if self.shm is not None:
+            specs.append(spec((0, 0), (self.shm, self.shm, SHM_PUT_IMAGE, SHM_PUT_IMAGE)))
         self.context = self.control.record_create_context(0, [record.AllClients], specs)
         self.control.sync()
         self.lock = threading.Lock()
@@ -214,11 +225,19 @@ class Session:
                 pressed = time.monotonic()
                 self.key(first_key if box == 1 else "Return")
 
+                known = {r[3] for r in rec.since(started)}
+
                 def shown():
+                    # The new box: the first window the program maps after the key press, drawn
+                    # and given the focus (the manager may focus its frame, a window new too).
+                    maps = rec.since(pressed, base=base, kind="map")
+                    if not maps:
+                        return None
+                    window = maps[0][3]
                     draws = [r for r in rec.since(pressed, base=base, kind="draw")
-                             if r[3] != main]
+                             if r[3] == window]
                     focus = [r for r in rec.since(pressed, kind="focus")
-                             if r[3] not in (main, 0, 1)]  # None, PointerRoot
+                             if r[3] == window or r[3] not in known | {0, 1}]  # None, PointerRoot
                     return draws and focus and max(draws[0][0], focus[0][0])
 
                 result[f"box {box}"] = self.poll(f"box {box}", 10, shown) - pressed
@@ -274,7 +293,8 @@ def main():
     parser.add_argument("--managers", default="none,openbox")
     parser.add_argument("--no-callgrind", action="store_true")
     args = parser.parse_args()
-    for needed in ["Xvfb"] + [MANAGERS[m][0] for m in args.managers.split(",") if m != "none"]:
+    for needed in ["Xvfb"] + [MANAGERS[m][0] for m in args.managers.split(",")
+                              if m not in ("none", "silent")]:
         if shutil.which(needed) is None:
             sys.exit(f"startup.py: {needed} is not installed")
     work = tempfile.mkdtemp(prefix="keyindex-startup-")
