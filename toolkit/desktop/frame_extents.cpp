@@ -11,9 +11,10 @@ namespace {
 // How long after the request an answer still counts: long enough for a manager that is busy
 // starting up.
 constexpr std::chrono::milliseconds kAnswerWait{250};
-// The longest a window waits for the answer when it is about to be shown: one frame. The request
-// goes out at start, so a manager that answers at all has answered by then.
-constexpr std::chrono::milliseconds kLongestHold{17};
+// The longest a window waits for the answer when it is about to be shown: within one frame
+// (17 ms), the answer read every millisecond. The request goes out at start, so a manager that
+// answers at all has answered by then.
+constexpr std::chrono::milliseconds kLongestHold{16};
 // The probe's size when the request goes out before the window's size is known: a manager's
 // frame does not depend on it.
 constexpr QSize kNominalSize{320, 120};
