@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "toolkit/desktop/frame_extents.h"
+#include "toolkit/desktop/title_bar_font.h"
 #include "toolkit/desktop/window_icon.h"
 #include "toolkit/handler.h"
 
@@ -100,6 +101,12 @@ bool TForm::event(QEvent* event) {
   // A window manager reports its frame some time after the window is shown, and moving the
   // client into the frame is what tells Qt of it.
   if (event->type() == QEvent::Move) FitOuterSize();
+  // Once the window is on the screen, the first box's title font is worked out while the user
+  // looks, rather than when the box is wanted.
+  if (event->type() == QEvent::Paint && isWindow() && !title_font_prepared_) {
+    title_font_prepared_ = true;
+    QTimer::singleShot(0, this, &PrepareTitleBarFont);
+  }
   const bool placedNow = event->type() == QEvent::Move || event->type() == QEvent::Paint;
   if (placedNow && isWindow() && isVisible() && !placement_learnt_) LearnPlacement();
   return handled;

@@ -58,6 +58,7 @@ class TForm : public QWidget {
   QMargins fitted_frame_;           // the frame, in our pixels, taken off the client; none yet
   QPoint asked_client_position_;    // in the screen's pixels, where the client was made
   bool placement_learnt_ = true;    // nothing to learn until placed before creation
+  bool title_font_prepared_ = false;
 };
 
 }  // namespace toolkit

@@ -237,6 +237,8 @@ QFont TitleBarFont() {
   return font;
 }
 
+void PrepareTitleBarFont() { TitleBarWidth(QStringLiteral("Form1")); }
+
 int TitleBarWidth(const QString& title) {
   const QFontMetrics metrics(TitleBarFont());
   return metrics.horizontalAdvance(title) + kButtonLines * metrics.height();

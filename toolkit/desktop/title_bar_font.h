@@ -23,6 +23,11 @@ std::optional<QString> GnomeTitleFontDescription();
 // application's font in bold where the desktop does not say.
 QFont TitleBarFont();
 
+// Works TitleBarFont out and loads its glyphs, so that the first box does not wait for the
+// desktop's settings (or, for metacity and GNOME, for GIO) to be read: for the main window to call
+// once it is on the screen.
+void PrepareTitleBarFont();
+
 // The client width, in the window manager's pixels, that leaves room for the whole of `title`
 // in the title bar beside the manager's icon and buttons.
 int TitleBarWidth(const QString& title);
