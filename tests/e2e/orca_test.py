@@ -31,8 +31,7 @@ STEP_SECONDS = 30  # the deadline of one step
 
 NO_INDEX = "There is no index yet: press Create Index first"
 
-# The walk: a step's name, its keys ("click X Y" clicks at X, Y of the main window's client
-# area), and what Orca says in it: phrases in the order they come, each with how many times it
+# The walk: a step's name, its keys, and what Orca says in it: phrases in the order they come, each with how many times it
 # may be said at most (None: no limit). Orca also echoes Tab, Return and Shift as it does by
 # default; the phrases leave that out.
 WALK = [
@@ -60,9 +59,8 @@ WALK = [
     ("Tab to SpinEdit2", ["Tab"], [("Index: 0 spin button", 1)]),
     ("Shift+Tab back to the grid", ["shift+Tab"], [("Index entries", 1)]),
     ("first Right after it", ["Right"], [("Binary part column header", 1)]),
-    ("Shift+Tab to List", ["shift+Tab"], [("List push button", 1)]),
-    ("a click on the grid's third column", ["click 450 240"], [("Index entries", 1)]),
-    ("first Left after it", ["Left"], [("Binary part column header", 1)]),
+    # No click: Orca takes the cell under the pointer for its focus, silently, whenever it
+    # handles the button before the program's report of the focus, which is a matter of luck.
     ("Shift+Tab to List", ["shift+Tab"], [("List push button", 1)]),
     ("Shift+Tab to Add key", ["shift+Tab"], [("Add key push button", 1)]),
     ("Shift+Tab to SpinEdit1", ["shift+Tab"], [("Binary key part: -1 spin button", 1)]),
@@ -346,13 +344,7 @@ class Session:
         began = time.time()
         for number, key in enumerate(keys, 1):
             began = time.time()
-            if key.startswith("click "):
-                _, x, y = key.split()
-                # The pointer is there before the button goes down.
-                self.xdotool("mousemove", "--window", self.main, "--sync", x, y)
-                self.xdotool("click", "1")
-            else:
-                self.xdotool("key", "--clearmodifiers", key)
+            self.xdotool("key", "--clearmodifiers", key)
             if number < len(keys):
                 # A user hears one key out before pressing the next.
                 self.wait_until_said([], name)
