@@ -9,7 +9,9 @@ Orca switches it on. The walk presses keys through the X server (xdotool); what 
 step (the "SPEECH OUTPUT" lines of its debug log) must hold the step's phrases in order, their
 words in order and case ignored, and a phrase no more often than the table allows.
 
-Usage: orca_test.py KEYINDEX [--show] [--keep]
+The walk ends by the close box, so that a sanitizer build checks what the program left at exit.
+
+Usage: orca_test.py KEYINDEX WM_CLOSE [--show] [--keep]
 --show prints each step's speech and timing; --keep keeps the work folder with all the logs.
 """
 
@@ -293,6 +295,15 @@ class Session:
         # No window manager gives it the keyboard, as a desktop would on opening it.
         self.xdotool("windowfocus", "--sync", self.main)
 
+    def close_program(self, wm_close):
+        subprocess.run([wm_close, self.main], env=self.env, stdin=subprocess.DEVNULL, check=True)
+        try:
+            status = self.app.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            raise Failure("keyindex did not end within 30 s of closing its window")
+        if status != 0:
+            raise Failure(f"keyindex ended with {status}, not 0:\n" + self.tail("app.log"))
+
     def xdotool(self, *args):
         subprocess.run(["timeout", "10", "xdotool", *args], env=self.env,
                        stdin=subprocess.DEVNULL, check=True)
@@ -359,6 +370,7 @@ class Session:
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program")
+    parser.add_argument("wm_close")
     parser.add_argument("--show", action="store_true")
     parser.add_argument("--keep", action="store_true")
     args = parser.parse_args()
@@ -390,6 +402,7 @@ def main():
             fault = misheard(speech, expected)
             if fault:
                 faults.append(f"{name}: {fault}; Orca said {speech}")
+        session.close_program(os.path.abspath(args.wm_close))
         with open(session.spoken, errors="replace") as spoken:
             if "Add key push button." not in spoken.read():
                 faults.append("speech-dispatcher's output module never said what Orca spoke")
