@@ -26,8 +26,8 @@ import tempfile
 import time
 
 # A step is over once Orca has said its last expected phrase and its log has then been still
-# this long: long enough for a repeat of something said to come too. On 2 cores with the whole
-# suite running, Orca's speech of one step came within 0.15 s of its first line.
+# this long, long enough for a repeat to come too. Measured: a step's last utterance came at
+# most 0.33 s after its key with four walks side by side, 0.77 s under the sanitizers on 2 cores.
 QUIET_SECONDS = 1.2
 STEP_SECONDS = 30  # the deadline of one step
 
