@@ -15,14 +15,15 @@ import argparse
 import os
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 
-from Xlib import X, Xatom, display, error, protocol
+from Xlib import X, Xatom, Xutil, display, error, protocol
+from Xlib.ext import record
+from Xlib.protocol import rq
 
 SCREEN = (1280, 1024)
 MAIN_OUTER = (198, 117, 928, 592)
@@ -166,12 +167,41 @@ class Desktop:
             if shutil.which(MANAGER_COMMANDS[name][0]) is None:
                 raise Failure(f"{name} is not installed (the test command's set-up installs it)")
             command = MANAGER_COMMANDS[name]
+        # A manager names itself before it has read its settings and theme, and may lose a
+        # window mapped while it starts; the windows already mapped it frames last, just before
+        # its event loop: one of those framed is a manager ready.
+        probe = self.root.create_window(0, 0, 100, 50, 0, X.CopyFromParent)
+        probe.map()
+        self.x.sync()
         started = time.monotonic()
         self.manager = self.start(command, os.path.join(self.work, "manager.log"),
                                   env={**self.env, "HOME": self.work})
         wait_for(f"{name} to take the screen", 20, self.manager_running)
-        time.sleep(0.5)  # it names itself before it has read its settings and theme
+        if name in TITLED:
+            wait_for(f"{name} to frame the windows already there", 20, lambda: self.window_property(
+                probe, "_NET_FRAME_EXTENTS", Xatom.CARDINAL))
+        probe.destroy()
+        self.x.sync()
         print(f"{name} took the screen in {time.monotonic() - started:.2f} s")
+
+    def activate(self, window, seconds=10):
+        """Asks the manager to make `window` active, as a pager does, until it is: a manager
+        may pass over a request that comes while it is still busy with the window."""
+        def active():
+            if (self.window_property(self.root, "_NET_ACTIVE_WINDOW", Xatom.WINDOW) or
+                    [None])[0] == window.id:
+                return True
+            self.send_to_root(window, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
+            return False
+        wait_for("a window to be made active", seconds, active, interval=0.2)
+
+    def top_level(self, window):
+        """The child of the root that holds `window`: its frame, where the manager gave it one."""
+        while True:
+            tree = window.query_tree()
+            if tree.parent.id == self.root.id:
+                return window
+            window = tree.parent
 
     def manager_running(self):
         check = self.window_property(self.root, "_NET_SUPPORTING_WM_CHECK", Xatom.WINDOW)
@@ -298,58 +328,140 @@ class Desktop:
                 window.send_event(event, event_mask=X.KeyPressMask | X.KeyReleaseMask,
                                   propagate=True)
             self.x.sync()
-            time.sleep(0.05)
 
     def xdotool(self, *words):
         subprocess.run(["xdotool", *words], env=self.env, check=True, timeout=20)
 
 
 class WindowHistory(threading.Thread):
-    """Every new window's sizes, from its creation on, as the X server reports them: on a
-    connection of its own that does nothing else, so that it asks for a new window's events
-    before any window manager can map it."""
+    """Every window's creation, sizes and maps in the order the X server made them, as it
+    delivered them to any client, recorded through the RECORD extension from before the program
+    starts: no event can come and go before it is asked for, however slow this script is."""
+
+    EVENTS = (X.CreateNotify, X.ConfigureNotify)  # creation, reparenting, maps and sizes
 
     def __init__(self, name):
         super().__init__(daemon=True)
-        self.x = display.Display(name)
-        self.x.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
-        self.x.sync()
-        self.lock = threading.Lock()
-        self.events = {}  # window id: [("create" | "configure" | "map", width, height)]
+        self.control = display.Display(name)
+        if not self.control.has_extension("RECORD"):
+            raise Failure("the X server has no RECORD extension to follow windows with")
+        self.control.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.context = self.control.record_create_context(0, [record.AllClients], [{
+            "core_requests": (0, 0), "core_replies": (0, 0),
+            "ext_requests": (0, 0, 0, 0), "ext_replies": (0, 0, 0, 0),
+            "delivered_events": self.EVENTS, "device_events": (0, 0), "errors": (0, 0),
+            "client_started": False, "client_died": False}])
+        self.control.sync()
+        self.data = display.Display(name)
+        self.lock = threading.Condition()
+        self.started = False
+        self.seen = []  # (kind, window id, parent id or None, x, y, width, height)
         self.start()
+        with self.lock:
+            if not self.lock.wait_for(lambda: self.started, timeout=20):
+                raise Failure("the X server did not start recording within 20 s")
 
     def run(self):
         try:
-            while True:
-                event = self.x.next_event()
-                with self.lock:
-                    self.record(event)
+            self.data.record_enable_context(self.context, self.take)
         except Exception:  # the server has gone at the end of the test
             return
 
-    def record(self, event):
-        if event.type == X.CreateNotify and event.window.id not in self.events:
-            self.events[event.window.id] = [("create", event.width, event.height)]
-            event.window.change_attributes(event_mask=X.StructureNotifyMask)
-            self.x.flush()
-        elif event.type == X.ConfigureNotify and event.window.id in self.events:
-            self.events[event.window.id].append(("configure", event.width, event.height))
-        elif event.type == X.MapNotify and event.window.id in self.events:
-            _, width, height = self.events[event.window.id][-1]
-            self.events[event.window.id].append(("map", width, height))
+    def take(self, reply):
+        if reply.category == record.StartOfData:
+            with self.lock:
+                self.started = True
+                self.lock.notify_all()
+            return
+        if reply.category != record.FromServer or reply.client_swapped:
+            return
+        data, parse = reply.data, rq.EventField(None).parse_binary_value
+        while len(data) >= 32:
+            event, data = parse(data, self.data.display, None, None)
+            with self.lock:
+                self.note(event)
+                self.lock.notify_all()
+
+    def note(self, event):
+        if event.type == X.CreateNotify:
+            self.seen.append(("create", event.window.id, event.parent.id, event.x, event.y,
+                              event.width, event.height))
+        elif event.type == X.ConfigureNotify:
+            self.seen.append(("configure", event.window.id, None, event.x, event.y,
+                              event.width, event.height))
+        elif event.type == X.MapNotify:
+            self.seen.append(("map", event.window.id, None, None, None, None, None))
+        elif event.type == X.UnmapNotify:
+            self.seen.append(("unmap", event.window.id, None, None, None, None, None))
+        elif event.type == X.ReparentNotify:
+            self.seen.append(("reparent", event.window.id, event.parent.id, event.x, event.y,
+                              None, None))
+
+    def sync(self, seconds=20):
+        """Returns once every event the server made before this call is in the history."""
+        mark = self.control.screen().root.create_window(-10, -10, 1, 1, 0, X.CopyFromParent)
+        self.control.sync()
+        with self.lock:
+            if not self.lock.wait_for(lambda: any(e[0] == "create" and e[1] == mark.id
+                                                  for e in reversed(self.seen)), seconds):
+                raise Failure(f"the X server's record fell {seconds} s behind")
+        mark.destroy()
+        self.control.sync()
+
+    def events(self, window_id):
+        """The window's events in order: (kind, x, y, width, height), each once."""
+        with self.lock:
+            found = []
+            for kind, window, _, x, y, width, height in self.seen:
+                if window == window_id and (not found or found[-1] != (kind, x, y, width, height)):
+                    found.append((kind, x, y, width, height))
+            return found
 
     def of(self, window_id):
+        """The window's sizes from its creation on: ("create" | "configure" | "map", width,
+        height), a map with the size it was mapped at."""
+        sizes = []
+        for kind, _, _, width, height in self.events(window_id):
+            if kind in ("create", "configure"):
+                sizes.append((kind, width, height))
+            elif kind == "map" and sizes:
+                sizes.append(("map",) + sizes[-1][1:])
+        return sizes
+
+    def count(self):
         with self.lock:
-            return list(self.events.get(window_id, []))
+            return len(self.seen)
+
+    def unmapped_since(self, window_id, start):
+        """Whether the window was unmapped after the first `start` events of the history."""
+        with self.lock:
+            return any(kind == "unmap" and window == window_id
+                       for kind, window, *_ in self.seen[start:])
+
+    def moves_after_map(self, window_id):
+        """The places a child of the root went to after it was first mapped, until it was first
+        unmapped: [] for a window that stayed where it was mapped."""
+        place, mapped, moves = None, False, []
+        for kind, x, y, _, _ in self.events(window_id):
+            if kind == "configure":
+                if mapped and (x, y) != place:
+                    moves.append((x, y))
+                place = (x, y)
+            elif kind == "create":
+                place = (x, y)
+            elif kind == "map":
+                mapped = True
+            elif kind == "unmap" and mapped:
+                break
+        return moves
 
 
 # --- the title bar ------------------------------------------------------------------------
 
 def ink_of_title(desktop, title):
     """The pixels of `title` as the manager draws it in an active dialog's title bar: the
-    difference between two wide reference windows, one titled and one not."""
-    bars = []
-    for text in (title, ""):
+    difference between two wide reference windows, one titled and one not, each drawn active."""
+    def bar(text):
         window = desktop.root.create_window(100, 100, 600, 80, 0, X.CopyFromParent,
                                             X.InputOutput, X.CopyFromParent,
                                             background_pixel=desktop.x.screen().white_pixel)
@@ -357,26 +469,43 @@ def ink_of_title(desktop, title):
                                [desktop.atom("_NET_WM_WINDOW_TYPE_DIALOG")])
         window.change_property(desktop.atom("_NET_WM_NAME"), desktop.atom("UTF8_STRING"), 8,
                                text.encode())
+        window.set_wm_hints(flags=Xutil.InputHint, input=1)  # as the boxes: it takes focus
         window.map()
         desktop.x.sync()
         wait_for("a reference window's frame", 10,
                  lambda: desktop.window_property(window, "_NET_FRAME_EXTENTS", Xatom.CARDINAL))
-        desktop.send_to_root(window, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
-        time.sleep(0.5)
-        left, right, top, bottom = desktop.extents(window)
+        desktop.activate(window)
+        top = desktop.extents(window)[2]
         x, y, width, _ = desktop.frame_rect(window)
-        bars.append(desktop.capture((x, y, width, top)))
+        captured = settled_capture(desktop, (x, y, width, top))
         window.destroy()
         desktop.x.sync()
-    (width, height, titled), (_, _, untitled) = bars
-    columns = [c for c in range(width) for r in range(height)
-               if titled[(r * width + c) * 4:(r * width + c) * 4 + 3] !=
-               untitled[(r * width + c) * 4:(r * width + c) * 4 + 3]]
-    if not columns:
-        raise Failure("the manager drew no title on a reference window")
-    first, last = min(columns), max(columns)
-    ink = [titled[(r * width + first) * 4:(r * width + last + 1) * 4] for r in range(height)]
-    return ink, last - first + 1
+        return captured
+
+    def ink():
+        (width, height, titled), (_, _, untitled) = bar(title), bar("")
+        columns = [c for c in range(width) for r in range(height)
+                   if titled[(r * width + c) * 4:(r * width + c) * 4 + 3] !=
+                   untitled[(r * width + c) * 4:(r * width + c) * 4 + 3]]
+        if not columns:
+            raise Failure("the manager drew no title on a reference window")
+        first, last = min(columns), max(columns)
+        if last - first > width // 2:
+            return None  # the two were drawn unalike all over: one had not been redrawn active
+        return ([titled[(r * width + first) * 4:(r * width + last + 1) * 4]
+                 for r in range(height)], last - first + 1)
+    return wait_for("two reference title bars drawn alike but for the title", 60, ink)
+
+
+def settled_capture(desktop, rect, seconds=10):
+    """The pixels of `rect` once two captures in a row are alike: drawn and not changing."""
+    last = [None]
+
+    def alike():
+        now = desktop.capture(rect)
+        same, last[0] = now == last[0], now
+        return now if same else None
+    return wait_for(f"{rect} to stop changing", seconds, alike, interval=0.05)
 
 
 def title_drawn_whole(desktop, box, ink):
@@ -475,12 +604,13 @@ def check_box(desktop, box, main, ink):
         offered |= {a for a in allowed if "MINIMIZE" in a}
     if offered:
         problems.append(f"manager allows {sorted(offered)}")
-    transient = desktop.window_property(box, "WM_TRANSIENT_FOR", Xatom.WINDOW)
     wait_for("the box to be transient for Form1", 5, lambda: desktop.window_property(
         box, "WM_TRANSIENT_FOR", Xatom.WINDOW) == [main.id])
-    del transient
-    if ink and not title_drawn_whole(desktop, box, ink):
-        problems.append("the title is not drawn whole")
+    if ink:
+        try:
+            wait_for("the box's title drawn whole", 5, lambda: title_drawn_whole(desktop, box, ink))
+        except Failure:
+            problems.append("the title is not drawn whole")
     return problems
 
 
@@ -529,8 +659,6 @@ def run(args, work):
                         None)
         main = wait_for("the window Form1 to be mapped", 30, form1)
         check_main_window(desktop, report)
-        time.sleep(1)
-        check_mapped_once(history.of(main.id))
         sizes = check_icon(desktop, main, args.icon)
         report.append(f"icon sizes {sizes}")
 
@@ -545,36 +673,36 @@ def run(args, work):
         for number, (trace, how) in enumerate(zip(TRACES, ANSWERS), start=1):
             box = wait_for(f"box {number}", 20, lambda: next(
                 (w for w in desktop.program_windows() if w.id != main.id), None))
-            first = desktop.client_rect(box)
-            settled = settle(desktop, box)
-            moved = first[:2] != settled[:2]
+            # Mapped, a box is where it stays: its manager placed it before it mapped it, and a
+            # move after that is the program's, seen in the history below.
+            frame = desktop.top_level(box)
+            placed = settle(desktop, box) if args.manager == "weston" else desktop.client_rect(box)
             offset = centre_offset(desktop, box)
-            line = (f"box {number}: client {settled[2]}x{settled[3]}, frame centre offset "
-                    f"{offset[0]:+.1f},{offset[1]:+.1f}")
-            if moved:
-                line += f", moved from {first[:2]}"
-            report.append(line)
+            report.append(f"box {number}: client {placed[2]}x{placed[3]}, frame centre offset "
+                          f"{offset[0]:+.1f},{offset[1]:+.1f}")
             if desktop.title(box) != "keyindex":
                 problems.append(f"box {number} is titled {desktop.title(box)!r}")
-            if args.manager == "weston" and settled[:2] == WESTON_OWN_SPOT:
+            if args.manager == "weston" and placed[:2] == WESTON_OWN_SPOT:
                 raise WestonPlacedOnItsOwn(f"box {number} is at weston's own spot")
             if abs(offset[0]) > 2 or abs(offset[1]) > 2:
                 problems.append(f"box {number} is off centre by {offset}")
-            if moved and args.manager in TITLED:
-                problems.append(f"box {number} moved after it was mapped")
             problems += [f"box {number}: {p}" for p in check_box(desktop, box, main, ink)]
             if number == 2 and args.manager in TITLED:
-                desktop.send_to_root(box, "WM_CHANGE_STATE", [3])  # IconicState, as a pager
-                time.sleep(0.3)
+                # Every manager here minimises a box when asked, as a pager would; the program
+                # shows it again, or its window would be left blocked with no box to answer.
+                start = history.count()
+                desktop.send_to_root(box, "WM_CHANGE_STATE", [3])  # IconicState
 
                 def box_back_or_main_gone():
+                    if not history.unmapped_since(box.id, start):
+                        return False
                     try:
                         box_state = box.get_attributes().map_state
                         main_state = main.get_attributes().map_state
                     except error.XError:
                         return False
                     return box_state == X.IsViewable or main_state != X.IsViewable
-                wait_for("the minimised box to come back", 5, box_back_or_main_gone)
+                wait_for("the box to be minimised and come back", 10, box_back_or_main_gone)
                 report.append("box 2 minimised: shown again")
             if number == args.kill_manager_at and desktop.manager:
                 os.killpg(desktop.manager.pid, signal.SIGKILL)
@@ -585,10 +713,19 @@ def run(args, work):
             answer(desktop, box, how)
             wait_for(f"box {number} to close on {how}", 10,
                      lambda: box.id not in {w.id for w in desktop.program_windows()})
-        time.sleep(0.5)
+            if args.manager in TITLED:
+                history.sync()
+                moves = history.moves_after_map(frame.id)
+                if moves:
+                    problems.append(f"box {number} moved after it was mapped, to {moves}")
+        # A box that came late would block the close below, and the program would not end.
         left = [w for w in desktop.program_windows() if w.id != main.id]
         if left:
             problems.append(f"{len(left)} window(s) besides Form1 still open")
+        # Form1's whole life so far, to the last event the server made.
+        history.sync()
+        check_mapped_once(history.of(main.id))
+        report.append(f"Form1 mapped once: {history.of(main.id)}")
         if problems:
             raise Failure("; ".join(problems))
 
