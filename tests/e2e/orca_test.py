@@ -343,6 +343,8 @@ class Session:
                 return
             if self.app_ended():
                 raise Failure(f"keyindex ended during {what}:\n" + self.tail("app.log"))
+            if self.orca.poll() is not None:
+                raise Failure(f"Orca ended during {what}:\n" + self.tail("orca.out"))
             time.sleep(0.05)
 
     def app_ended(self):
@@ -360,8 +362,11 @@ class Session:
                 # A user hears one key out before pressing the next.
                 self.wait_until_said([], name)
         self.wait_until_said(expected, name)
-        text = self.log_text(self.read_to)
-        self.read_to += len(text.encode("utf-8", "replace"))
+        with open(self.debug_log, "rb") as log:
+            log.seek(self.read_to)
+            new = log.read()
+        self.read_to += len(new)
+        text = new.decode("utf-8", "replace")
         day = time.localtime(began)
         began_in_day = day.tm_hour * 3600 + day.tm_min * 60 + day.tm_sec + began % 1
         return [(at - began_in_day, said) for at, said in speech_lines(text)]
@@ -403,9 +408,9 @@ def main():
             if fault:
                 faults.append(f"{name}: {fault}; Orca said {speech}")
         session.close_program(os.path.abspath(args.wm_close))
-        with open(session.spoken, errors="replace") as spoken:
-            if "Add key push button." not in spoken.read():
-                faults.append("speech-dispatcher's output module never said what Orca spoke")
+        if not os.path.exists(session.spoken) or "Add key push button." not in open(
+                session.spoken, errors="replace").read():
+            faults.append("speech-dispatcher's output module never said what Orca spoke")
         if faults:
             raise Failure("what Orca said is wrong:\n  " + "\n  ".join(faults))
         print(f"e2e: Orca read the {len(WALK)} steps of the walk as it should "
