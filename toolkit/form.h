@@ -45,6 +45,8 @@ class TForm : public QWidget {
   void DoCreate(const std::function<void()>& onCreate);
 
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -58,6 +60,8 @@ class TForm : public QWidget {
   QMargins fitted_frame_;           // the frame, in our pixels, taken off the client; none yet
   QPoint asked_client_position_;    // in the screen's pixels, where the client was made
   bool placement_learnt_ = true;    // nothing to learn until placed before creation
+  bool placed_by_frame_ = false;    // asked for the frame's place, with north-west gravity
+  QSize fitted_size_;               // the client size asked for once the frame was known
 };
 
 }  // namespace toolkit

@@ -37,10 +37,10 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 
 // The property's 32-bit items, or an empty list when the window has no such property.
 QList<uint32_t> Cardinals(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
-                          xcb_atom_t type) {
+                          xcb_atom_t type, uint32_t maxItems = 32) {
   QList<uint32_t> items;
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      connection, xcb_get_property(connection, 0, window, property, type, 0, 32), nullptr);
+      connection, xcb_get_property(connection, 0, window, property, type, 0, maxItems), nullptr);
   if (reply && reply->format == 32 && reply->type == type) {
     const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
     items = QList<uint32_t>(data, data + xcb_get_property_value_length(reply) / 4);
@@ -105,6 +105,15 @@ bool OnX11() { return Connection() != nullptr; }
 bool WindowManagerRunning() {
   xcb_connection_t* connection = Connection();
   return connection && SupportingWindowManager(connection) != XCB_WINDOW_NONE;
+}
+
+bool WindowManagerTellsFrames() {
+  xcb_connection_t* connection = Connection();
+  if (!connection || SupportingWindowManager(connection) == XCB_WINDOW_NONE) return false;
+  constexpr uint32_t kManyAtoms = 1024;  // managers list a hundred or more
+  return Cardinals(connection, Root(connection), Atom(connection, "_NET_SUPPORTED"),
+                   XCB_ATOM_ATOM, kManyAtoms)
+      .contains(Atom(connection, "_NET_FRAME_EXTENTS"));
 }
 
 QString WindowManagerName() {
@@ -195,6 +204,31 @@ void SetTransientFor(const QWindow* window, const QWindow* owner) {
   if (!connection || !window || !window->handle() || !owner || !owner->handle()) return;
   SetCardinals(connection, static_cast<xcb_window_t>(window->winId()), "WM_TRANSIENT_FOR",
                XCB_ATOM_WINDOW, {static_cast<uint32_t>(owner->winId())});
+  xcb_flush(connection);
+}
+
+bool PlacesTransientWindowsItself() { return WindowManagerName() == QLatin1String("Weston WM"); }
+
+void SetDesktopEntry(const QWindow* window, const QString& name) {
+  xcb_connection_t* connection = Connection();
+  if (!connection || !window || !window->handle() || name.isEmpty()) return;
+  const QByteArray utf8 = name.toUtf8();
+  for (const char* property : {"_KDE_NET_WM_DESKTOP_FILE", "_GTK_APPLICATION_ID"}) {
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                        static_cast<xcb_window_t>(window->winId()), Atom(connection, property),
+                        Atom(connection, "UTF8_STRING"), 8, static_cast<uint32_t>(utf8.size()),
+                        utf8.constData());
+  }
+  xcb_flush(connection);
+}
+
+void ResizeClient(const QWindow* window, QSize deviceSize) {
+  xcb_connection_t* connection = Connection();
+  if (!connection || !window || !window->handle() || deviceSize.isEmpty()) return;
+  const std::array<uint32_t, 2> size{static_cast<uint32_t>(deviceSize.width()),
+                                     static_cast<uint32_t>(deviceSize.height())};
+  xcb_configure_window(connection, static_cast<xcb_window_t>(window->winId()),
+                       XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size.data());
   xcb_flush(connection);
 }
 

@@ -24,6 +24,10 @@ bool WindowManagerRunning();
 // The window manager's name (_NET_WM_NAME of its check window), or empty.
 QString WindowManagerName();
 
+// True when the running window manager says (_NET_SUPPORTED) that it tells the frames it draws
+// (_NET_FRAME_EXTENTS), if only once it has drawn one.
+bool WindowManagerTellsFrames();
+
 // The kinds of window whose decoration the program asks about before it maps one.
 enum class WindowKind {
   kMain,  // a normal, resizable top-level window
@@ -52,6 +56,21 @@ void SetCloseOnlyHints(const QWindow* window);
 // Makes `window` transient for `owner` (WM_TRANSIENT_FOR), so that the window manager keeps it
 // above its owner and minimises or moves them together.
 void SetTransientFor(const QWindow* window, const QWindow* owner);
+
+// True where the window manager puts a window that is transient for a mapped one at a place of
+// its own, whatever place it was made at (weston's for X does): there a box is made transient
+// only once it has been placed.
+bool PlacesTransientWindowsItself();
+
+// Names the desktop entry (`name`.desktop) of the program that `window` belongs to, as KDE
+// (_KDE_NET_WM_DESKTOP_FILE) and GTK programs (_GTK_APPLICATION_ID) do, so that task bars and
+// window rules find it.
+// REQUIRES: `window` is created and not yet mapped.
+void SetDesktopEntry(const QWindow* window, const QString& name);
+
+// Asks for a new size of the client area of mapped `window`, in device pixels, leaving its
+// place to the window manager and the gravity it was mapped with.
+void ResizeClient(const QWindow* window, QSize deviceSize);
 
 }  // namespace toolkit::x11
 
