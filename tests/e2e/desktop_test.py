@@ -23,6 +23,9 @@ import threading
 import time
 
 from Xlib import X, Xatom, display, error, protocol
+from Xlib.ext import damage
+
+import desktop_sessions
 
 SCREEN = (1280, 1024)
 MAIN_OUTER = (198, 117, 928, 592)
@@ -36,6 +39,15 @@ MANAGER_COMMANDS = {
 }
 # Managers that draw a title bar this script can read the title from.
 TITLED = {"openbox", "xfwm4", "metacity"}
+# Managers that a user can ask to minimise a box (as a pager does), where it comes straight back.
+MINIMISABLE = TITLED | set(desktop_sessions.SESSIONS)
+# Managers that place a box themselves, centred on the window it is modal for (GNOME's
+# attach-modal-dialogs); the others centre it where it asked, on the screen.
+CENTRE_ON_OWNER = {"gnome-wayland", "gnome-x11"}
+# Managers that let every dialog be minimised, whatever its hints say; that is recovered from.
+MINIMISE_ANY_DIALOG = {"openbox", "kwin-wayland", "kwin-x11"}
+# The desktop entry the program names on its windows, as KDE and GTK programs do.
+DESKTOP_ENTRY = b"keyindex"
 
 
 class Failure(Exception):
@@ -89,6 +101,13 @@ class Desktop:
     def start_server(self):
         if self.args.manager == "weston":
             return self.start_weston()
+        if self.args.manager in desktop_sessions.SESSIONS:
+            self.env = desktop_sessions.start_session(self.args.manager, self.scale, self.work,
+                                                      self.env, self.start, self.start_xvfb)
+            return
+        self.env["DISPLAY"] = self.start_xvfb()
+
+    def start_xvfb(self):
         read, write = os.pipe()
         width, height = self.size
         server = subprocess.Popen(
@@ -108,7 +127,7 @@ class Desktop:
         os.close(read)
         if not number.strip():
             raise Failure("Xvfb did not start")
-        self.env["DISPLAY"] = ":" + number.decode().strip()
+        return ":" + number.decode().strip()
 
     def start_weston(self):
         if shutil.which("weston") is None or shutil.which("Xwayland") is None:
@@ -137,6 +156,8 @@ class Desktop:
                         XDG_SESSION_TYPE="wayland")
 
     def connect(self):
+        if "XAUTHORITY" in self.env:  # the server's cookie, which python-xlib reads from here
+            os.environ["XAUTHORITY"] = self.env["XAUTHORITY"]
         self.x = display.Display(self.env["DISPLAY"])
         self.root = self.x.screen().root
         self.atom = lambda name: self.x.intern_atom(name)
@@ -159,6 +180,14 @@ class Desktop:
             self.x.sync()
             return
         if name == "none":
+            return
+        if name in desktop_sessions.SESSIONS:
+            started = time.monotonic()
+            wait_for(f"{name} to take the screen", 40, self.manager_running)
+            if name.startswith("gnome"):
+                desktop_sessions.leave_overview(self.env)
+            time.sleep(1)  # it names itself before it has read its settings and theme
+            print(f"{name} took the screen in {time.monotonic() - started:.2f} s")
             return
         if name in ("silent", "nonsense"):
             command = [sys.executable, os.path.abspath(__file__), "--stand-in", name]
@@ -313,6 +342,11 @@ class WindowHistory(threading.Thread):
         super().__init__(daemon=True)
         self.x = display.Display(name)
         self.x.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        # The first drawing into each window: what a compositor can show first.
+        self.x.damage_query_version()
+        self.drawn_code = self.x.extension_event.DamageNotify
+        # Windows that go before their events are read (and input-only ones) refuse a damage.
+        self.x.set_error_handler(lambda *_: None)
         self.x.sync()
         self.lock = threading.Lock()
         self.events = {}  # window id: [("create" | "configure" | "map", width, height)]
@@ -330,12 +364,23 @@ class WindowHistory(threading.Thread):
     def record(self, event):
         if event.type == X.CreateNotify and event.window.id not in self.events:
             self.events[event.window.id] = [("create", event.width, event.height)]
-            event.window.change_attributes(event_mask=X.StructureNotifyMask)
+            event.window.change_attributes(event_mask=X.StructureNotifyMask |
+                                           X.PropertyChangeMask)
+            event.window.damage_create(damage.DamageReportRawRectangles)
             self.x.flush()
+        elif event.type == self.drawn_code and event.drawable.id in self.events:
+            # How far into the window a drawing reaches, whatever the window's size then.
+            area = event.area
+            self.events[event.drawable.id].append(("drawn", area.x + area.width,
+                                                   area.y + area.height))
+        elif event.type == X.PropertyNotify and event.window.id in self.events:
+            self.events[event.window.id].append(("property", self.x.get_atom_name(event.atom),
+                                                 None))
         elif event.type == X.ConfigureNotify and event.window.id in self.events:
             self.events[event.window.id].append(("configure", event.width, event.height))
         elif event.type == X.MapNotify and event.window.id in self.events:
-            _, width, height = self.events[event.window.id][-1]
+            _, width, height = [e for e in self.events[event.window.id]
+                                if e[0] in ("create", "configure")][-1]
             self.events[event.window.id].append(("map", width, height))
 
     def of(self, window_id):
@@ -415,16 +460,27 @@ def check_main_window(desktop, report):
     return main
 
 
-def check_mapped_once(history):
-    """Form1's client keeps the size it was mapped with: its frame was known before."""
+# Managers that tell a window's frame only once they have drawn it: there the client is fitted
+# into its outer size after the map, before it is first drawn.
+FRAME_TOLD_AFTER_MAP = {"kwin-wayland", "kwin-x11"}
+
+
+def check_mapped_once(desktop, history, report):
+    """Form1's client keeps the size it was mapped with, where its frame was known before; and
+    nothing is ever drawn into it beyond its last size."""
     kinds = [kind for kind, _, _ in history]
-    if "map" not in kinds:
-        raise Failure(f"the server reported no map of Form1: {history}")
+    if "map" not in kinds or "drawn" not in kinds:
+        raise Failure(f"the server reported no map of Form1, or no drawing into it: {history}")
     sizes = []
-    for _, width, height in history[kinds.index("map"):]:
-        if not sizes or sizes[-1] != (width, height):
+    for kind, width, height in history[kinds.index("map"):]:
+        if kind in ("map", "configure") and (not sizes or sizes[-1] != (width, height)):
             sizes.append((width, height))
-    if len(sizes) > 1:
+    final = sizes[-1]
+    reach = tuple(max(e[i] for e in history if e[0] == "drawn") for i in (1, 2))
+    report.append(f"Form1's client sizes from its map {sizes}; drawn up to {reach[0]}x{reach[1]}")
+    if reach[0] > final[0] or reach[1] > final[1]:
+        raise Failure(f"Form1 was drawn up to {reach} before it took its size {final}")
+    if len(sizes) > 1 and desktop.args.manager not in FRAME_TOLD_AFTER_MAP:
         raise Failure(f"Form1 changed size after it was mapped: {sizes}")
 
 
@@ -456,7 +512,7 @@ def check_icon(desktop, main, svg):
     return sorted(icons)
 
 
-def check_box(desktop, box, main, ink):
+def check_box(desktop, box, main, ink, history):
     problems = []
     kinds = desktop.atoms(box, "_NET_WM_WINDOW_TYPE")
     if "_NET_WM_WINDOW_TYPE_DIALOG" not in kinds:
@@ -470,26 +526,64 @@ def check_box(desktop, box, main, ink):
         problems.append(f"Motif hints offer minimise or maximise: {motif}")
     allowed = desktop.atoms(box, "_NET_WM_ALLOWED_ACTIONS")
     offered = {a for a in allowed if "MAXIMIZE" in a}
-    # Openbox lets every dialog be minimised, whatever its hints say; that is recovered from.
-    if desktop.args.manager != "openbox":
+    if desktop.args.manager not in MINIMISE_ANY_DIALOG:
         offered |= {a for a in allowed if "MINIMIZE" in a}
     if offered:
         problems.append(f"manager allows {sorted(offered)}")
-    transient = desktop.window_property(box, "WM_TRANSIENT_FOR", Xatom.WINDOW)
-    wait_for("the box to be transient for Form1", 5, lambda: desktop.window_property(
-        box, "WM_TRANSIENT_FOR", Xatom.WINDOW) == [main.id])
-    del transient
+    problems += check_owner(desktop, box, main, history)
+    problems += check_desktop_entry(desktop, box)
     if ink and not title_drawn_whole(desktop, box, ink):
         problems.append("the title is not drawn whole")
     return problems
 
 
-def centre_offset(desktop, box):
-    # Where the manager tells no frame, the client area is what is centred.
-    told = desktop.extents(box) != (0, 0, 0, 0) or desktop.args.manager == "none"
-    x, y, width, height = desktop.frame_rect(box) if told else desktop.client_rect(box)
+def check_owner(desktop, box, main, history):
+    """The box is transient for Form1 from its first map on: its WM_TRANSIENT_FOR names Form1
+    and has not changed since the map. Weston's manager places a transient window on its own,
+    so there the box is made transient just after it is placed."""
+    if desktop.args.manager == "weston":
+        wait_for("the box to be transient for Form1", 5, lambda: desktop.window_property(
+            box, "WM_TRANSIENT_FOR", Xatom.WINDOW) == [main.id])
+        return []
+    owner = desktop.window_property(box, "WM_TRANSIENT_FOR", Xatom.WINDOW)
+    kinds = [(kind, width) for kind, width, _ in history]
+    writes = [i for i, (k, name) in enumerate(kinds) if k == "property" and
+              name == "WM_TRANSIENT_FOR"]
+    mapped = next((i for i, (k, _) in enumerate(kinds) if k == "map"), None)
+    # Qt writes it once, before the map; a history that saw no map counts writes alone.
+    changed = [i for i in writes if i > mapped] if mapped is not None else writes[1:]
+    problems = []
+    if owner != [main.id]:
+        problems.append(f"transient for {owner}, not Form1 ({main.id})")
+    if changed:
+        problems.append("WM_TRANSIENT_FOR changed after the box was mapped")
+    return problems
+
+
+def check_desktop_entry(desktop, window):
+    problems = []
+    for name in ("_KDE_NET_WM_DESKTOP_FILE", "_GTK_APPLICATION_ID"):
+        value = desktop.window_property(window, name)
+        if value != DESKTOP_ENTRY:
+            problems.append(f"{name} is {value!r}, not {DESKTOP_ENTRY!r}")
+    return problems
+
+
+def centre_offset(desktop, box, main):
+    """How far the box's frame centre is from where it belongs: the screen's centre, or on a
+    desktop that centres a modal box on its owner, Form1's frame centre."""
+    x, y, width, height = place_to_centre(desktop, box)
+    if desktop.args.manager in CENTRE_ON_OWNER:
+        mx, my, mwidth, mheight = desktop.frame_rect(main)
+        return (x + width / 2 - (mx + mwidth / 2), y + height / 2 - (my + mheight / 2))
     screen_width, screen_height = desktop.size
     return (x + width / 2 - screen_width / 2, y + height / 2 - screen_height / 2)
+
+
+def place_to_centre(desktop, box):
+    # Where the manager tells no frame, the client area is what is centred.
+    told = desktop.extents(box) != (0, 0, 0, 0) or desktop.args.manager == "none"
+    return desktop.frame_rect(box) if told else desktop.client_rect(box)
 
 
 def answer(desktop, box, how):
@@ -530,7 +624,10 @@ def run(args, work):
         main = wait_for("the window Form1 to be mapped", 30, form1)
         check_main_window(desktop, report)
         time.sleep(1)
-        check_mapped_once(history.of(main.id))
+        check_mapped_once(desktop, history.of(main.id), report)
+        entry = check_desktop_entry(desktop, main)
+        if entry:
+            raise Failure("Form1: " + "; ".join(entry))
         sizes = check_icon(desktop, main, args.icon)
         report.append(f"icon sizes {sizes}")
 
@@ -548,7 +645,7 @@ def run(args, work):
             first = desktop.client_rect(box)
             settled = settle(desktop, box)
             moved = first[:2] != settled[:2]
-            offset = centre_offset(desktop, box)
+            offset = centre_offset(desktop, box, main)
             line = (f"box {number}: client {settled[2]}x{settled[3]}, frame centre offset "
                     f"{offset[0]:+.1f},{offset[1]:+.1f}")
             if moved:
@@ -560,10 +657,11 @@ def run(args, work):
                 raise WestonPlacedOnItsOwn(f"box {number} is at weston's own spot")
             if abs(offset[0]) > 2 or abs(offset[1]) > 2:
                 problems.append(f"box {number} is off centre by {offset}")
-            if moved and args.manager in TITLED:
+            if moved and args.manager != "weston":
                 problems.append(f"box {number} moved after it was mapped")
-            problems += [f"box {number}: {p}" for p in check_box(desktop, box, main, ink)]
-            if number == 2 and args.manager in TITLED:
+            problems += [f"box {number}: {p}" for p in check_box(desktop, box, main, ink,
+                                                                  history.of(box.id))]
+            if number == 2 and args.manager in MINIMISABLE:
                 desktop.send_to_root(box, "WM_CHANGE_STATE", [3])  # IconicState, as a pager
                 time.sleep(0.3)
 
