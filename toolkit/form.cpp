@@ -73,8 +73,9 @@ void TForm::PlaceBeforeCreation() {
                     (QSizeF(client.size()) / dpr).toSize()));
   // A manager that tells the frame only once it has drawn it (KWin) is asked to put the frame's
   // corner where the client was made (north-west gravity); the client is fitted into the outer
-  // size as soon as the frame is known.
-  placed_by_frame_ = !known && x11::WindowManagerRunning();
+  // size as soon as the frame is known. One that never tells it (weston's) keeps the client
+  // where it was made.
+  placed_by_frame_ = !known && x11::WindowManagerTellsFrames();
   if (placed_by_frame_) {
     create();
     windowHandle()->setFramePosition(pos());
@@ -163,9 +164,9 @@ void TForm::FitOuterSize() {
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
-  // A manager that never tells its frames draws the window as it is.
+  // A manager that has gone before telling the frame draws none.
   if (watched == windowHandle() && event->type() == QEvent::Expose && !updatesEnabled() &&
-      placed_by_frame_ && !x11::WindowManagerTellsFrames()) {
+      placed_by_frame_ && !x11::WindowManagerRunning()) {
     setUpdatesEnabled(true);
   }
   return QWidget::eventFilter(watched, event);
