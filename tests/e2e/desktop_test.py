@@ -7,23 +7,24 @@ window through the X server itself: frames centred, titles drawn whole, dialog h
 window mapped once at its place and size, its icon, and every box answered a different way.
 
 Usage: desktop_test.py KEYINDEX --manager NAME [--scale 2] [--icon SVG] [--kill-manager-at N]
-NAME: none, openbox, xfwm4, metacity, weston, or silent / nonsense (a stand-in manager of this
-script that never answers the frame-extents request, or answers it with nonsense).
+NAME: none, openbox, xfwm4, metacity, weston, a whole desktop session (gnome-wayland, gnome-x11,
+kwin-wayland, kwin-x11: see desktop_sessions.py), or silent / nonsense (a stand-in manager of
+this script that never answers the frame-extents request, or answers it with nonsense).
 """
 
 import argparse
 import os
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 
-from Xlib import X, Xatom, display, error, protocol
-from Xlib.ext import damage
+from Xlib import X, Xatom, Xutil, display, error, protocol
+from Xlib.ext import damage, record
+from Xlib.protocol import rq
 
 import desktop_sessions
 
@@ -39,13 +40,19 @@ MANAGER_COMMANDS = {
 }
 # Managers that draw a title bar this script can read the title from.
 TITLED = {"openbox", "xfwm4", "metacity"}
-# Managers that a user can ask to minimise a box (as a pager does), where it comes straight back.
-MINIMISABLE = TITLED | set(desktop_sessions.SESSIONS)
+# Managers that frame every window.
+FRAMING = TITLED | set(desktop_sessions.SESSIONS)
+# Managers that minimise a box when asked, as a pager would. GNOME's keeps a modal dialog
+# attached to its owner, where it cannot be minimised alone.
+MINIMISABLE = FRAMING - {"gnome-wayland", "gnome-x11"}
 # Managers that place a box themselves, centred on the window it is modal for (GNOME's
 # attach-modal-dialogs); the others centre it where it asked, on the screen.
 CENTRE_ON_OWNER = {"gnome-wayland", "gnome-x11"}
 # Managers that let every dialog be minimised, whatever its hints say; that is recovered from.
 MINIMISE_ANY_DIALOG = {"openbox", "kwin-wayland", "kwin-x11"}
+# Managers that tell a window's frame only once they have drawn it: there the client is fitted
+# into its outer size after the map, before it is first drawn.
+FRAME_TOLD_AFTER_MAP = {"kwin-wayland", "kwin-x11"}
 # The desktop entry the program names on its windows, as KDE and GTK programs do.
 DESKTOP_ENTRY = b"keyindex"
 
@@ -182,25 +189,63 @@ class Desktop:
         if name == "none":
             return
         if name in desktop_sessions.SESSIONS:
-            started = time.monotonic()
-            wait_for(f"{name} to take the screen", 40, self.manager_running)
-            if name.startswith("gnome"):
-                desktop_sessions.leave_overview(self.env)
-            time.sleep(1)  # it names itself before it has read its settings and theme
-            print(f"{name} took the screen in {time.monotonic() - started:.2f} s")
-            return
+            return self.wait_for_session(name)
         if name in ("silent", "nonsense"):
             command = [sys.executable, os.path.abspath(__file__), "--stand-in", name]
         else:
             if shutil.which(MANAGER_COMMANDS[name][0]) is None:
                 raise Failure(f"{name} is not installed (the test command's set-up installs it)")
             command = MANAGER_COMMANDS[name]
+        # A manager names itself before it has read its settings and theme, and may lose a
+        # window mapped while it starts; the windows already mapped it frames last, just before
+        # its event loop: one of those framed is a manager ready.
+        probe = self.root.create_window(0, 0, 100, 50, 0, X.CopyFromParent)
+        probe.map()
+        self.x.sync()
         started = time.monotonic()
         self.manager = self.start(command, os.path.join(self.work, "manager.log"),
                                   env={**self.env, "HOME": self.work})
         wait_for(f"{name} to take the screen", 20, self.manager_running)
-        time.sleep(0.5)  # it names itself before it has read its settings and theme
+        if name in TITLED:
+            wait_for(f"{name} to frame the windows already there", 20, lambda: self.window_property(
+                probe, "_NET_FRAME_EXTENTS", Xatom.CARDINAL))
+        probe.destroy()
+        self.x.sync()
         print(f"{name} took the screen in {time.monotonic() - started:.2f} s")
+
+    def wait_for_session(self, name):
+        """A session's manager starts with its server: it is ready once it frames a new window."""
+        started = time.monotonic()
+        wait_for(f"{name} to take the screen", 40, self.manager_running)
+        probe = self.root.create_window(0, 0, 100, 50, 0, X.CopyFromParent)
+        probe.map()
+        self.x.sync()
+        wait_for(f"{name} to frame a window", 20, lambda: self.window_property(
+            probe, "_NET_FRAME_EXTENTS", Xatom.CARDINAL))
+        probe.destroy()
+        self.x.sync()
+        if name.startswith("gnome"):
+            desktop_sessions.leave_overview(self.env)
+        print(f"{name} took the screen in {time.monotonic() - started:.2f} s")
+
+    def activate(self, window, seconds=10):
+        """Asks the manager to make `window` active, as a pager does, until it is: a manager
+        may pass over a request that comes while it is still busy with the window."""
+        def active():
+            if (self.window_property(self.root, "_NET_ACTIVE_WINDOW", Xatom.WINDOW) or
+                    [None])[0] == window.id:
+                return True
+            self.send_to_root(window, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
+            return False
+        wait_for("a window to be made active", seconds, active, interval=0.2)
+
+    def top_level(self, window):
+        """The child of the root that holds `window`: its frame, where the manager gave it one."""
+        while True:
+            tree = window.query_tree()
+            if tree.parent.id == self.root.id:
+                return window
+            window = tree.parent
 
     def manager_running(self):
         check = self.window_property(self.root, "_NET_SUPPORTING_WM_CHECK", Xatom.WINDOW)
@@ -327,74 +372,192 @@ class Desktop:
                 window.send_event(event, event_mask=X.KeyPressMask | X.KeyReleaseMask,
                                   propagate=True)
             self.x.sync()
-            time.sleep(0.05)
 
     def xdotool(self, *words):
         subprocess.run(["xdotool", *words], env=self.env, check=True, timeout=20)
 
 
 class WindowHistory(threading.Thread):
-    """Every new window's sizes, from its creation on, as the X server reports them: on a
-    connection of its own that does nothing else, so that it asks for a new window's events
-    before any window manager can map it."""
+    """Every window's creation, sizes and maps in the order the X server made them, as it
+    delivered them to any client, recorded through the RECORD extension from before the program
+    starts: no event can come and go before it is asked for, however slow this script is."""
+
+    # Creation, reparenting, maps and sizes; and property changes (who owns a box).
+    EVENTS = ((X.CreateNotify, X.ConfigureNotify), (X.PropertyNotify, X.PropertyNotify))
+
+    def __init__(self, name):
+        super().__init__(daemon=True)
+        self.control = display.Display(name)
+        if not self.control.has_extension("RECORD"):
+            raise Failure("the X server has no RECORD extension to follow windows with")
+        self.control.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.context = self.control.record_create_context(0, [record.AllClients], [{
+            "core_requests": (0, 0), "core_replies": (0, 0),
+            "ext_requests": (0, 0, 0, 0), "ext_replies": (0, 0, 0, 0),
+            "delivered_events": events, "device_events": (0, 0), "errors": (0, 0),
+            "client_started": False, "client_died": False} for events in self.EVENTS])
+        self.control.sync()
+        self.data = display.Display(name)
+        self.lock = threading.Condition()
+        self.started = False
+        self.seen = []  # (kind, window id, parent id or None, x, y, width, height)
+        self.start()
+        with self.lock:
+            if not self.lock.wait_for(lambda: self.started, timeout=20):
+                raise Failure("the X server did not start recording within 20 s")
+
+    def run(self):
+        try:
+            self.data.record_enable_context(self.context, self.take)
+        except Exception:  # the server has gone at the end of the test
+            return
+
+    def take(self, reply):
+        if reply.category == record.StartOfData:
+            with self.lock:
+                self.started = True
+                self.lock.notify_all()
+            return
+        if reply.category != record.FromServer or reply.client_swapped:
+            return
+        data, parse = reply.data, rq.EventField(None).parse_binary_value
+        while len(data) >= 32:
+            event, data = parse(data, self.data.display, None, None)
+            with self.lock:
+                self.note(event)
+                self.lock.notify_all()
+
+    def note(self, event):
+        if event.type == X.CreateNotify:
+            self.seen.append(("create", event.window.id, event.parent.id, event.x, event.y,
+                              event.width, event.height))
+        elif event.type == X.ConfigureNotify:
+            self.seen.append(("configure", event.window.id, None, event.x, event.y,
+                              event.width, event.height))
+        elif event.type == X.MapNotify:
+            self.seen.append(("map", event.window.id, None, None, None, None, None))
+        elif event.type == X.UnmapNotify:
+            self.seen.append(("unmap", event.window.id, None, None, None, None, None))
+        elif event.type == X.ReparentNotify:
+            self.seen.append(("reparent", event.window.id, event.parent.id, event.x, event.y,
+                              None, None))
+        elif event.type == X.PropertyNotify:
+            self.seen.append(("property", event.window.id, None, event.atom, None, None, None))
+
+    def property_changes(self, window_id, atom):
+        """Where in the window's events (as events() gives them) `atom` changed, and where the
+        window was first mapped (None when it was not)."""
+        found = self.events(window_id)
+        mapped = next((i for i, e in enumerate(found) if e[0] == "map"), None)
+        return [i for i, e in enumerate(found) if e[0] == "property" and e[1] == atom], mapped
+
+    def sync(self, seconds=20):
+        """Returns once every event the server made before this call is in the history."""
+        mark = self.control.screen().root.create_window(-10, -10, 1, 1, 0, X.CopyFromParent)
+        self.control.sync()
+        with self.lock:
+            if not self.lock.wait_for(lambda: any(e[0] == "create" and e[1] == mark.id
+                                                  for e in reversed(self.seen)), seconds):
+                raise Failure(f"the X server's record fell {seconds} s behind")
+        mark.destroy()
+        self.control.sync()
+
+    def events(self, window_id):
+        """The window's events in order: (kind, x, y, width, height), each once."""
+        with self.lock:
+            found = []
+            for kind, window, _, x, y, width, height in self.seen:
+                if window == window_id and (not found or found[-1] != (kind, x, y, width, height)):
+                    found.append((kind, x, y, width, height))
+            return found
+
+    def of(self, window_id):
+        """The window's sizes from its creation on: ("create" | "configure" | "map", width,
+        height), a map with the size it was mapped at."""
+        sizes = []
+        for kind, _, _, width, height in self.events(window_id):
+            if kind in ("create", "configure"):
+                sizes.append((kind, width, height))
+            elif kind == "map" and sizes:
+                sizes.append(("map",) + sizes[-1][1:])
+        return sizes
+
+    def count(self):
+        with self.lock:
+            return len(self.seen)
+
+    def unmapped_since(self, window_id, start):
+        """Whether the window was unmapped after the first `start` events of the history."""
+        with self.lock:
+            return any(kind == "unmap" and window == window_id
+                       for kind, window, *_ in self.seen[start:])
+
+    def moves_after_map(self, window_id, client_id=None):
+        """The places a child of the root went to after it was first shown, until it was first
+        unmapped: [] for a window that stayed where it was shown. A frame holding `client_id`
+        is shown when the client is mapped: a manager may map its frame before it places it
+        (mutter), or map it at a size of 1x1 (KWin), and neither shows anything."""
+        with self.lock:
+            seen = list(self.seen)
+        shown_by = client_id or window_id
+        place, shown, moves = None, False, []
+        for kind, window, _, x, y, width, height in seen:
+            if window == window_id and kind in ("create", "configure"):
+                if shown and place is not None and (x, y) != place:
+                    moves.append((x, y))
+                place = (x, y) if (width, height) != (1, 1) else None
+            elif window == shown_by and kind == "map":
+                shown = True
+            elif window in (window_id, shown_by) and kind == "unmap" and shown:
+                break
+        return moves
+
+
+class Drawings(threading.Thread):
+    """How far the drawings into each new window reach, as the server's DAMAGE extension reports
+    them: what a compositor can show of the window, whatever its size then. A window is followed
+    from just after its creation, long before a program has anything to draw."""
 
     def __init__(self, name):
         super().__init__(daemon=True)
         self.x = display.Display(name)
-        self.x.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
-        # The first drawing into each window: what a compositor can show first.
         self.x.damage_query_version()
-        self.drawn_code = self.x.extension_event.DamageNotify
-        # Windows that go before their events are read (and input-only ones) refuse a damage.
+        self.code = self.x.extension_event.DamageNotify
+        # A window that goes at once, or an input-only one, refuses a damage record.
         self.x.set_error_handler(lambda *_: None)
+        self.x.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
         self.x.sync()
         self.lock = threading.Lock()
-        self.events = {}  # window id: [("create" | "configure" | "map", width, height)]
+        self.reach = {}  # window id: (width, height) reached so far
         self.start()
 
     def run(self):
         try:
             while True:
                 event = self.x.next_event()
-                with self.lock:
-                    self.record(event)
+                if event.type == X.CreateNotify:
+                    event.window.damage_create(damage.DamageReportRawRectangles)
+                    self.x.flush()
+                elif event.type == self.code:
+                    area = event.area
+                    with self.lock:
+                        width, height = self.reach.get(event.drawable.id, (0, 0))
+                        self.reach[event.drawable.id] = (max(width, area.x + area.width),
+                                                         max(height, area.y + area.height))
         except Exception:  # the server has gone at the end of the test
             return
 
-    def record(self, event):
-        if event.type == X.CreateNotify and event.window.id not in self.events:
-            self.events[event.window.id] = [("create", event.width, event.height)]
-            event.window.change_attributes(event_mask=X.StructureNotifyMask |
-                                           X.PropertyChangeMask)
-            event.window.damage_create(damage.DamageReportRawRectangles)
-            self.x.flush()
-        elif event.type == self.drawn_code and event.drawable.id in self.events:
-            # How far into the window a drawing reaches, whatever the window's size then.
-            area = event.area
-            self.events[event.drawable.id].append(("drawn", area.x + area.width,
-                                                   area.y + area.height))
-        elif event.type == X.PropertyNotify and event.window.id in self.events:
-            self.events[event.window.id].append(("property", self.x.get_atom_name(event.atom),
-                                                 None))
-        elif event.type == X.ConfigureNotify and event.window.id in self.events:
-            self.events[event.window.id].append(("configure", event.width, event.height))
-        elif event.type == X.MapNotify and event.window.id in self.events:
-            _, width, height = [e for e in self.events[event.window.id]
-                                if e[0] in ("create", "configure")][-1]
-            self.events[event.window.id].append(("map", width, height))
-
     def of(self, window_id):
         with self.lock:
-            return list(self.events.get(window_id, []))
+            return self.reach.get(window_id)
 
 
 # --- the title bar ------------------------------------------------------------------------
 
 def ink_of_title(desktop, title):
     """The pixels of `title` as the manager draws it in an active dialog's title bar: the
-    difference between two wide reference windows, one titled and one not."""
-    bars = []
-    for text in (title, ""):
+    difference between two wide reference windows, one titled and one not, each drawn active."""
+    def bar(text):
         window = desktop.root.create_window(100, 100, 600, 80, 0, X.CopyFromParent,
                                             X.InputOutput, X.CopyFromParent,
                                             background_pixel=desktop.x.screen().white_pixel)
@@ -402,26 +565,43 @@ def ink_of_title(desktop, title):
                                [desktop.atom("_NET_WM_WINDOW_TYPE_DIALOG")])
         window.change_property(desktop.atom("_NET_WM_NAME"), desktop.atom("UTF8_STRING"), 8,
                                text.encode())
+        window.set_wm_hints(flags=Xutil.InputHint, input=1)  # as the boxes: it takes focus
         window.map()
         desktop.x.sync()
         wait_for("a reference window's frame", 10,
                  lambda: desktop.window_property(window, "_NET_FRAME_EXTENTS", Xatom.CARDINAL))
-        desktop.send_to_root(window, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
-        time.sleep(0.5)
-        left, right, top, bottom = desktop.extents(window)
+        desktop.activate(window)
+        top = desktop.extents(window)[2]
         x, y, width, _ = desktop.frame_rect(window)
-        bars.append(desktop.capture((x, y, width, top)))
+        captured = settled_capture(desktop, (x, y, width, top))
         window.destroy()
         desktop.x.sync()
-    (width, height, titled), (_, _, untitled) = bars
-    columns = [c for c in range(width) for r in range(height)
-               if titled[(r * width + c) * 4:(r * width + c) * 4 + 3] !=
-               untitled[(r * width + c) * 4:(r * width + c) * 4 + 3]]
-    if not columns:
-        raise Failure("the manager drew no title on a reference window")
-    first, last = min(columns), max(columns)
-    ink = [titled[(r * width + first) * 4:(r * width + last + 1) * 4] for r in range(height)]
-    return ink, last - first + 1
+        return captured
+
+    def ink():
+        (width, height, titled), (_, _, untitled) = bar(title), bar("")
+        columns = [c for c in range(width) for r in range(height)
+                   if titled[(r * width + c) * 4:(r * width + c) * 4 + 3] !=
+                   untitled[(r * width + c) * 4:(r * width + c) * 4 + 3]]
+        if not columns:
+            raise Failure("the manager drew no title on a reference window")
+        first, last = min(columns), max(columns)
+        if last - first > width // 2:
+            return None  # the two were drawn unalike all over: one had not been redrawn active
+        return ([titled[(r * width + first) * 4:(r * width + last + 1) * 4]
+                 for r in range(height)], last - first + 1)
+    return wait_for("two reference title bars drawn alike but for the title", 60, ink)
+
+
+def settled_capture(desktop, rect, seconds=10):
+    """The pixels of `rect` once two captures in a row are alike: drawn and not changing."""
+    last = [None]
+
+    def alike():
+        now = desktop.capture(rect)
+        same, last[0] = now == last[0], now
+        return now if same else None
+    return wait_for(f"{rect} to stop changing", seconds, alike, interval=0.05)
 
 
 def title_drawn_whole(desktop, box, ink):
@@ -460,26 +640,21 @@ def check_main_window(desktop, report):
     return main
 
 
-# Managers that tell a window's frame only once they have drawn it: there the client is fitted
-# into its outer size after the map, before it is first drawn.
-FRAME_TOLD_AFTER_MAP = {"kwin-wayland", "kwin-x11"}
-
-
-def check_mapped_once(desktop, history, report):
+def check_mapped_once(desktop, history, reach, report):
     """Form1's client keeps the size it was mapped with, where its frame was known before; and
-    nothing is ever drawn into it beyond its last size."""
+    nothing is ever drawn into it beyond its last size, so no compositor shows another."""
     kinds = [kind for kind, _, _ in history]
-    if "map" not in kinds or "drawn" not in kinds:
-        raise Failure(f"the server reported no map of Form1, or no drawing into it: {history}")
+    if "map" not in kinds:
+        raise Failure(f"the server reported no map of Form1: {history}")
     sizes = []
-    for kind, width, height in history[kinds.index("map"):]:
-        if kind in ("map", "configure") and (not sizes or sizes[-1] != (width, height)):
+    for _, width, height in history[kinds.index("map"):]:
+        if not sizes or sizes[-1] != (width, height):
             sizes.append((width, height))
-    final = sizes[-1]
-    reach = tuple(max(e[i] for e in history if e[0] == "drawn") for i in (1, 2))
-    report.append(f"Form1's client sizes from its map {sizes}; drawn up to {reach[0]}x{reach[1]}")
-    if reach[0] > final[0] or reach[1] > final[1]:
-        raise Failure(f"Form1 was drawn up to {reach} before it took its size {final}")
+    report.append(f"Form1's client sizes from its map {sizes}; drawn up to {reach}")
+    if not reach:
+        raise Failure("the server reported no drawing into Form1")
+    if reach[0] > sizes[-1][0] or reach[1] > sizes[-1][1]:
+        raise Failure(f"Form1 was drawn up to {reach}, beyond its size {sizes[-1]}")
     if len(sizes) > 1 and desktop.args.manager not in FRAME_TOLD_AFTER_MAP:
         raise Failure(f"Form1 changed size after it was mapped: {sizes}")
 
@@ -532,30 +707,31 @@ def check_box(desktop, box, main, ink, history):
         problems.append(f"manager allows {sorted(offered)}")
     problems += check_owner(desktop, box, main, history)
     problems += check_desktop_entry(desktop, box)
-    if ink and not title_drawn_whole(desktop, box, ink):
-        problems.append("the title is not drawn whole")
+    if ink:
+        try:
+            wait_for("the box's title drawn whole", 5, lambda: title_drawn_whole(desktop, box, ink))
+        except Failure:
+            problems.append("the title is not drawn whole")
     return problems
 
 
 def check_owner(desktop, box, main, history):
-    """The box is transient for Form1 from its first map on: its WM_TRANSIENT_FOR names Form1
-    and has not changed since the map. Weston's manager places a transient window on its own,
-    so there the box is made transient just after it is placed."""
+    """The box is transient for Form1 from its first map on: WM_TRANSIENT_FOR names Form1 and
+    has not changed since the map. Weston's manager places a transient window on its own, so
+    there the box is made transient just after it is placed."""
     if desktop.args.manager == "weston":
         wait_for("the box to be transient for Form1", 5, lambda: desktop.window_property(
             box, "WM_TRANSIENT_FOR", Xatom.WINDOW) == [main.id])
         return []
+    history.sync()
     owner = desktop.window_property(box, "WM_TRANSIENT_FOR", Xatom.WINDOW)
-    kinds = [(kind, width) for kind, width, _ in history]
-    writes = [i for i, (k, name) in enumerate(kinds) if k == "property" and
-              name == "WM_TRANSIENT_FOR"]
-    mapped = next((i for i, (k, _) in enumerate(kinds) if k == "map"), None)
-    # Qt writes it once, before the map; a history that saw no map counts writes alone.
-    changed = [i for i in writes if i > mapped] if mapped is not None else writes[1:]
+    changes, mapped = history.property_changes(box.id, desktop.atom("WM_TRANSIENT_FOR"))
     problems = []
     if owner != [main.id]:
         problems.append(f"transient for {owner}, not Form1 ({main.id})")
-    if changed:
+    if mapped is None:
+        problems.append("the server reported no map of the box")
+    elif any(i > mapped for i in changes):
         problems.append("WM_TRANSIENT_FOR changed after the box was mapped")
     return problems
 
@@ -572,18 +748,14 @@ def check_desktop_entry(desktop, window):
 def centre_offset(desktop, box, main):
     """How far the box's frame centre is from where it belongs: the screen's centre, or on a
     desktop that centres a modal box on its owner, Form1's frame centre."""
-    x, y, width, height = place_to_centre(desktop, box)
+    # Where the manager tells no frame, the client area is what is centred.
+    told = desktop.extents(box) != (0, 0, 0, 0) or desktop.args.manager == "none"
+    x, y, width, height = desktop.frame_rect(box) if told else desktop.client_rect(box)
     if desktop.args.manager in CENTRE_ON_OWNER:
         mx, my, mwidth, mheight = desktop.frame_rect(main)
         return (x + width / 2 - (mx + mwidth / 2), y + height / 2 - (my + mheight / 2))
     screen_width, screen_height = desktop.size
     return (x + width / 2 - screen_width / 2, y + height / 2 - screen_height / 2)
-
-
-def place_to_centre(desktop, box):
-    # Where the manager tells no frame, the client area is what is centred.
-    told = desktop.extents(box) != (0, 0, 0, 0) or desktop.args.manager == "none"
-    return desktop.frame_rect(box) if told else desktop.client_rect(box)
 
 
 def answer(desktop, box, how):
@@ -616,6 +788,7 @@ def run(args, work):
         ink = ink_of_title(desktop, "keyindex") if args.manager in TITLED else None
 
         history = WindowHistory(desktop.env["DISPLAY"])
+        drawings = Drawings(desktop.env["DISPLAY"])
         desktop.start_program()
 
         def form1():
@@ -623,8 +796,6 @@ def run(args, work):
                         None)
         main = wait_for("the window Form1 to be mapped", 30, form1)
         check_main_window(desktop, report)
-        time.sleep(1)
-        check_mapped_once(desktop, history.of(main.id), report)
         entry = check_desktop_entry(desktop, main)
         if entry:
             raise Failure("Form1: " + "; ".join(entry))
@@ -642,37 +813,37 @@ def run(args, work):
         for number, (trace, how) in enumerate(zip(TRACES, ANSWERS), start=1):
             box = wait_for(f"box {number}", 20, lambda: next(
                 (w for w in desktop.program_windows() if w.id != main.id), None))
-            first = desktop.client_rect(box)
-            settled = settle(desktop, box)
-            moved = first[:2] != settled[:2]
+            # Mapped, a box is where it stays: its manager placed it before it mapped it, and a
+            # move after that is the program's, seen in the history below.
+            frame = desktop.top_level(box)
+            placed = settle(desktop, box) if args.manager == "weston" else desktop.client_rect(box)
             offset = centre_offset(desktop, box, main)
-            line = (f"box {number}: client {settled[2]}x{settled[3]}, frame centre offset "
-                    f"{offset[0]:+.1f},{offset[1]:+.1f}")
-            if moved:
-                line += f", moved from {first[:2]}"
-            report.append(line)
+            report.append(f"box {number}: client {placed[2]}x{placed[3]}, frame centre offset "
+                          f"{offset[0]:+.1f},{offset[1]:+.1f}")
             if desktop.title(box) != "keyindex":
                 problems.append(f"box {number} is titled {desktop.title(box)!r}")
-            if args.manager == "weston" and settled[:2] == WESTON_OWN_SPOT:
+            if args.manager == "weston" and placed[:2] == WESTON_OWN_SPOT:
                 raise WestonPlacedOnItsOwn(f"box {number} is at weston's own spot")
             if abs(offset[0]) > 2 or abs(offset[1]) > 2:
                 problems.append(f"box {number} is off centre by {offset}")
-            if moved and args.manager != "weston":
-                problems.append(f"box {number} moved after it was mapped")
             problems += [f"box {number}: {p}" for p in check_box(desktop, box, main, ink,
-                                                                  history.of(box.id))]
+                                                                  history)]
             if number == 2 and args.manager in MINIMISABLE:
-                desktop.send_to_root(box, "WM_CHANGE_STATE", [3])  # IconicState, as a pager
-                time.sleep(0.3)
+                # Every manager here minimises a box when asked, as a pager would; the program
+                # shows it again, or its window would be left blocked with no box to answer.
+                start = history.count()
+                desktop.send_to_root(box, "WM_CHANGE_STATE", [3])  # IconicState
 
                 def box_back_or_main_gone():
+                    if not history.unmapped_since(box.id, start):
+                        return False
                     try:
                         box_state = box.get_attributes().map_state
                         main_state = main.get_attributes().map_state
                     except error.XError:
                         return False
                     return box_state == X.IsViewable or main_state != X.IsViewable
-                wait_for("the minimised box to come back", 5, box_back_or_main_gone)
+                wait_for("the box to be minimised and come back", 10, box_back_or_main_gone)
                 report.append("box 2 minimised: shown again")
             if number == args.kill_manager_at and desktop.manager:
                 os.killpg(desktop.manager.pid, signal.SIGKILL)
@@ -683,10 +854,19 @@ def run(args, work):
             answer(desktop, box, how)
             wait_for(f"box {number} to close on {how}", 10,
                      lambda: box.id not in {w.id for w in desktop.program_windows()})
-        time.sleep(0.5)
+            if args.manager in FRAMING:
+                history.sync()
+                moves = history.moves_after_map(frame.id, box.id)
+                if moves:
+                    problems.append(f"box {number} moved after it was mapped, to {moves}")
+        # A box that came late would block the close below, and the program would not end.
         left = [w for w in desktop.program_windows() if w.id != main.id]
         if left:
             problems.append(f"{len(left)} window(s) besides Form1 still open")
+        # Form1's whole life so far, to the last event the server made.
+        history.sync()
+        check_mapped_once(desktop, history.of(main.id), drawings.of(main.id), report)
+        report.append(f"Form1 mapped once: {history.of(main.id)}")
         if problems:
             raise Failure("; ".join(problems))
 
