@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "toolkit/desktop/frame_extents.h"
+#include "toolkit/desktop/x11_window_hints.h"
 #include "toolkit/handler.h"
 
 namespace toolkit {

@@ -17,6 +17,7 @@
 
 #include "toolkit/form.h"
 #include "toolkit/desktop/frame_extents.h"
+#include "toolkit/desktop/x11_window_hints.h"
 #include "toolkit/desktop/title_bar_font.h"
 
 namespace toolkit {
