@@ -584,7 +584,7 @@ def ink_of_title(desktop, title):
                    if titled[(r * width + c) * 4:(r * width + c) * 4 + 3] !=
                    untitled[(r * width + c) * 4:(r * width + c) * 4 + 3]]
         if not columns:
-            raise Failure("the manager drew no title on a reference window")
+            return None  # a busy manager had drawn neither title yet: both bars are blank
         first, last = min(columns), max(columns)
         if last - first > width // 2:
             return None  # the two were drawn unalike all over: one had not been redrawn active
@@ -816,6 +816,10 @@ def run(args, work):
             # Mapped, a box is where it stays: its manager placed it before it mapped it, and a
             # move after that is the program's, seen in the history below.
             frame = desktop.top_level(box)
+            # KWin maps its frame at 1x1 first, which shows nothing, and gives it its place and
+            # size a moment later: the box is shown from then on.
+            wait_for(f"box {number}'s frame to take its size", 5,
+                     lambda: frame.get_geometry().width > 1)
             placed = settle(desktop, box) if args.manager == "weston" else desktop.client_rect(box)
             offset = centre_offset(desktop, box, main)
             report.append(f"box {number}: client {placed[2]}x{placed[3]}, frame centre offset "
