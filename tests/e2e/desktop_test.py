@@ -571,6 +571,12 @@ def ink_of_title(desktop, title):
         wait_for("a reference window's frame", 10,
                  lambda: desktop.window_property(window, "_NET_FRAME_EXTENTS", Xatom.CARDINAL))
         desktop.activate(window)
+
+        def placed():  # a busy manager tells the frame before it has placed it
+            x, y, width, height = desktop.frame_rect(window)
+            return (desktop.extents(window)[2] > 0 and x >= 0 and y >= 0 and
+                    x + width <= desktop.size[0] and y + height <= desktop.size[1])
+        wait_for("a reference window placed on the screen", 10, placed)
         top = desktop.extents(window)[2]
         x, y, width, _ = desktop.frame_rect(window)
         captured = settled_capture(desktop, (x, y, width, top))
