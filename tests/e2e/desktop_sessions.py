@@ -1,42 +1,28 @@
 """Headless GNOME Shell and KWin sessions for the desktop tests, each with its own buses, home and
 runtime folder, as a user's login would have them.
 
-A session is started by start_session(name, scale, work, env, start): `start(command, log, env)`
-runs a process whose group the caller ends; the result is the environment the program and the
-test's own X connection need (DISPLAY, and for a Wayland session WAYLAND_DISPLAY).
+A session is started by start_session(name, scale, work, env, start, start_xvfb, wait_for):
+`start(command, log, env)` runs a process whose group the caller ends, `start_xvfb()` starts an
+Xvfb and returns its DISPLAY, `wait_for(what, seconds, probe)` waits for probe() to be true and
+fails after the deadline. The result is the environment the program and the test's own X
+connection need (DISPLAY, XAUTHORITY, and for a Wayland session WAYLAND_DISPLAY).
 """
 
 import os
 import re
 import shutil
 import subprocess
-import time
 
 SESSIONS = ("gnome-wayland", "gnome-x11", "kwin-wayland", "kwin-x11")
 SCREEN = (1280, 1024)
 
 
-class SessionFailure(Exception):
-    pass
-
-
-def _wait(what, seconds, probe):
-    deadline = time.monotonic() + seconds
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise SessionFailure(f"timed out after {seconds} s waiting for {what}")
-        time.sleep(0.05)
-
-
-def _bus(work, name, start, env):
+def _bus(work, name, start, env, wait_for):
     """A private D-Bus daemon on a socket in `work`; returns its address."""
     path = os.path.join(work, f"{name}_bus")
     start(["dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--nofork",
            f"--address=unix:path={path}"], os.path.join(work, f"{name}_bus.log"), env)
-    _wait(f"the {name} bus", 10, lambda: os.path.exists(path))
+    wait_for(f"the {name} bus", 10, lambda: os.path.exists(path))
     return f"unix:path={path}"
 
 
@@ -48,7 +34,8 @@ def _from_log(log, pattern):
 
 
 def _private_env(work, env):
-    """A fresh home, runtime folder (0700, as logind makes it) and session and system buses."""
+    """The caller's environment without its desktop session, with a fresh home and runtime folder
+    (0700, as logind makes it)."""
     home = os.path.join(work, "home")
     runtime = os.path.join(work, "session-runtime")
     os.makedirs(home, exist_ok=True)
@@ -59,11 +46,11 @@ def _private_env(work, env):
     return private
 
 
-def start_session(name, scale, work, env, start, start_xvfb):
+def start_session(name, scale, work, env, start, start_xvfb, wait_for):
     """Starts session `name` (one of SESSIONS) at `scale` times the screen's pixels; returns the
-    environment to run the program in. `start_xvfb()` starts an Xvfb and returns its DISPLAY."""
+    environment to run the program in."""
     session = _private_env(work, env)
-    start_bus = lambda bus: _bus(work, bus, start, session)  # noqa: E731
+    start_bus = lambda bus: _bus(work, bus, start, session, wait_for)  # noqa: E731
     session["DBUS_SESSION_BUS_ADDRESS"] = start_bus("session")
     width, height = SCREEN[0] * scale, SCREEN[1] * scale
     log = os.path.join(work, "manager.log")
@@ -76,11 +63,11 @@ def start_session(name, scale, work, env, start, start_xvfb):
             socket = "keyindex-gnome"
             start(["gnome-shell", "--headless", "--wayland", "--virtual-monitor",
                    f"{width}x{height}", f"--wayland-display={socket}"], log, session)
-            display = _wait("GNOME Shell's Xwayland", 30, lambda: _from_log(
+            display = wait_for("GNOME Shell's Xwayland", 30, lambda: _from_log(
                 log, r"Using public X11 display (:\d+)"))
             # Mutter lets only those who hold its cookie connect to its Xwayland.
             runtime = session["XDG_RUNTIME_DIR"]
-            cookie = _wait("Xwayland's cookie", 10, lambda: next(
+            cookie = wait_for("Xwayland's cookie", 10, lambda: next(
                 (os.path.join(runtime, f) for f in os.listdir(runtime)
                  if f.startswith(".mutter-Xwaylandauth")
                  and os.path.getsize(os.path.join(runtime, f))), None))
@@ -102,7 +89,7 @@ def start_session(name, scale, work, env, start, start_xvfb):
             start([binary, "--virtual", "--xwayland", "--width", str(width), "--height",
                    str(height), "--socket", socket, "--no-lockscreen",
                    f"sh -c 'echo $DISPLAY > {told}.new && mv {told}.new {told}'"], log, session)
-            display = _wait("KWin's Xwayland", 30, lambda: os.path.exists(told) and
+            display = wait_for("KWin's Xwayland", 30, lambda: os.path.exists(told) and
                             open(told).read().strip())
             session.update(DISPLAY=display, WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland")
         else:
@@ -112,7 +99,7 @@ def start_session(name, scale, work, env, start, start_xvfb):
     return session
 
 
-def leave_overview(session):
+def leave_overview(session, wait_for):
     """GNOME Shell opens on its overview, which takes the keyboard; a user would leave it
     before using a window. Asked over the session bus, as the shell's own tools do."""
     def ask(*words):
@@ -121,8 +108,8 @@ def leave_overview(session):
                               env=session, capture_output=True, text=True, timeout=10)
     prop = ("org.gnome.Shell", "OverviewActive")
     # The shell opens its overview once it has started up, which is after it names itself.
-    _wait("GNOME Shell's overview", 30,
+    wait_for("GNOME Shell's overview", 30,
           lambda: "true" in ask("org.freedesktop.DBus.Properties.Get", *prop).stdout)
     ask("org.freedesktop.DBus.Properties.Set", *prop, "<false>")
-    _wait("the overview to close", 10, lambda: "false" in ask(
+    wait_for("the overview to close", 10, lambda: "false" in ask(
         "org.freedesktop.DBus.Properties.Get", *prop).stdout)

@@ -110,7 +110,8 @@ class Desktop:
             return self.start_weston()
         if self.args.manager in desktop_sessions.SESSIONS:
             self.env = desktop_sessions.start_session(self.args.manager, self.scale, self.work,
-                                                      self.env, self.start, self.start_xvfb)
+                                                      self.env, self.start, self.start_xvfb,
+                                                      wait_for)
             return
         self.env["DISPLAY"] = self.start_xvfb()
 
@@ -225,7 +226,7 @@ class Desktop:
         probe.destroy()
         self.x.sync()
         if name.startswith("gnome"):
-            desktop_sessions.leave_overview(self.env)
+            desktop_sessions.leave_overview(self.env, wait_for)
         print(f"{name} took the screen in {time.monotonic() - started:.2f} s")
 
     def activate(self, window, seconds=10):
