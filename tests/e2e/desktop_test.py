@@ -1,10 +1,13 @@
 #!/usr/bin/python3
 """keyindex on a real desktop, measured from outside the way a user sees it.
 
-Starts an X server (Xvfb, or weston with Xwayland), a window manager, and the built program with no
-platform chosen; then Create Index and Add key, and checks each of the five boxes and the main
-window through the X server itself: frames centred, titles drawn whole, dialog hints, the main
-window mapped once at its place and size, its icon, and every box answered a different way.
+Starts an X server (Xvfb, or weston with Xwayland, or a whole GNOME Shell or KWin session), a
+window manager, and the built program with no platform chosen; then Add key before any index
+(four trace boxes and the error box), Create Index and Add key (five trace boxes), and checks each
+box and the main window through the X server itself: frames centred, titles drawn whole, dialog
+hints, each box owned by the main window from its first map and never moved once shown, the main
+window at its place and size from its first map and drawn only at its size, its icon and
+desktop entry, and the boxes of each run answered each a different way.
 
 Usage: desktop_test.py KEYINDEX --manager NAME [--scale 2] [--icon SVG] [--kill-manager-at N]
 NAME: none, openbox, xfwm4, metacity, weston, a whole desktop session (gnome-wayland, gnome-x11,
@@ -30,7 +33,12 @@ import desktop_sessions
 
 SCREEN = (1280, 1024)
 MAIN_OUTER = (198, 117, 928, 592)
-TRACES = ["a1", "a2", "a3", "a4", "a5"]
+# Two runs of boxes, each opened by keys sent to Form1: Add key before any index (its four trace
+# boxes, then the error box), and then Create Index and Add key (its five trace boxes). The focus
+# starts on Create Index, and after the error box it is back on Add key.
+RUNS = [(["Tab", "Tab", "Tab", "Return"], ["a1", "a2", "a3", "a4", "error"]),
+        (["Tab", "Tab", "Tab", "Tab", "Return", "Tab", "Tab", "Tab", "Return"],
+         ["a1", "a2", "a3", "a4", "a5"])]
 # How each box is answered, in turn: every way a user has of closing one.
 ANSWERS = ["Return", "Escape", "space", "close box", "click on OK"]
 MANAGER_COMMANDS = {
@@ -809,16 +817,18 @@ def run(args, work):
         sizes = check_icon(desktop, main, args.icon)
         report.append(f"icon sizes {sizes}")
 
-        if args.manager == "weston":
-            desktop.send_keys(main, "Return", "Tab", "Tab", "Tab", "Return")
-        else:
-            desktop.send_to_root(main, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
-            desktop.xdotool("windowfocus", "--sync", str(main.id))
-            desktop.xdotool("key", "--delay", "30", "Return", "Tab", "Tab", "Tab", "Return")
-
         problems = []
-        for number, (trace, how) in enumerate(zip(TRACES, ANSWERS), start=1):
-            box = wait_for(f"box {number}", 20, lambda: next(
+        boxes = [(keys if i == 0 else None, name) for keys, names in RUNS
+                 for i, name in enumerate(names)]
+        for number, ((keys, trace), how) in enumerate(
+                zip(boxes, ANSWERS * len(RUNS)), start=1):
+            if keys and args.manager == "weston":
+                desktop.send_keys(main, *keys)
+            elif keys:
+                desktop.send_to_root(main, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
+                desktop.xdotool("windowfocus", "--sync", str(main.id))
+                desktop.xdotool("key", "--delay", "30", *keys)
+            box = wait_for(f"box {number} ({trace})", 20, lambda: next(
                 (w for w in desktop.program_windows() if w.id != main.id), None))
             # Mapped, a box is where it stays: its manager placed it before it mapped it, and a
             # move after that is the program's, seen in the history below.
@@ -829,8 +839,8 @@ def run(args, work):
                      lambda: frame.get_geometry().width > 1)
             placed = settle(desktop, box) if args.manager == "weston" else desktop.client_rect(box)
             offset = centre_offset(desktop, box, main)
-            report.append(f"box {number}: client {placed[2]}x{placed[3]}, frame centre offset "
-                          f"{offset[0]:+.1f},{offset[1]:+.1f}")
+            report.append(f"box {number} ({trace}): client {placed[2]}x{placed[3]}, frame centre "
+                          f"offset {offset[0]:+.1f},{offset[1]:+.1f}")
             if desktop.title(box) != "keyindex":
                 problems.append(f"box {number} is titled {desktop.title(box)!r}")
             if args.manager == "weston" and placed[:2] == WESTON_OWN_SPOT:
