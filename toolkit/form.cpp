@@ -5,8 +5,8 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QScreen>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 #include <chrono>
@@ -81,8 +81,8 @@ void TForm::PlaceBeforeCreation() {
     create();
     windowHandle()->setFramePosition(pos());
     // Nothing is drawn until the client has its final size, so that a compositor never shows
-    // the window at the size it was mapped with; a manager that never tells its frame holds the
-    // window back for a moment only.
+    // the window at the size it was mapped with; a manager that does not tell the frame after
+    // all holds the window back for a second at most.
     setUpdatesEnabled(false);
     windowHandle()->installEventFilter(this);
     QTimer::singleShot(kFrameWait, this, [this] { setUpdatesEnabled(true); });

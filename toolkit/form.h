@@ -35,7 +35,9 @@ class TForm : public QWidget {
   static TForm* MainWindow();
 
   // Before the window's first showing, asks the window manager for its frame, so that the
-  // window is mapped once, at its outer size.
+  // window is mapped once, at its outer size, and names the program's desktop entry. Where the
+  // manager tells the frame only once it has drawn it, the frame's place is asked for instead,
+  // and the client is fitted into the outer size before anything of it is drawn.
   void setVisible(bool visible) override;
 
  protected:

@@ -17,8 +17,8 @@
 
 #include "toolkit/form.h"
 #include "toolkit/desktop/frame_extents.h"
-#include "toolkit/desktop/x11_window_hints.h"
 #include "toolkit/desktop/title_bar_font.h"
+#include "toolkit/desktop/x11_window_hints.h"
 
 namespace toolkit {
 namespace {
