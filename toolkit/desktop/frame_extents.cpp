@@ -21,6 +21,7 @@ constexpr QSize kNominalSize{320, 120};
 
 struct Learnt {
   bool asked = false;
+  bool drawn = false;  // taken from a frame the manager drew, not from its answer to a request
   std::optional<QMargins> extents;  // empty: asked, and the manager did not tell
   uint32_t probe = 0;               // a request on its way
   std::chrono::steady_clock::time_point sent;
@@ -29,6 +30,10 @@ struct Learnt {
 Learnt& LearntFor(x11::WindowKind kind) {
   static std::array<Learnt, 2> learnt;
   return learnt[kind == x11::WindowKind::kBox ? 1 : 0];
+}
+
+x11::WindowKind OtherKind(x11::WindowKind kind) {
+  return kind == x11::WindowKind::kBox ? x11::WindowKind::kMain : x11::WindowKind::kBox;
 }
 
 // The manager's frames are in the screen's device pixels.
@@ -45,9 +50,16 @@ void Send(x11::WindowKind kind, QSize deviceSize) {
 }  // namespace
 
 void AskFrameExtentsEarly() {
-  if (!x11::WindowManagerRunning()) return;
+  // A manager that does not say it answers is not asked, and no window waits for it.
+  const bool answers = x11::WindowManagerAnswersFrameRequests();
   for (const x11::WindowKind kind : {x11::WindowKind::kMain, x11::WindowKind::kBox}) {
-    if (!LearntFor(kind).asked && LearntFor(kind).probe == 0) Send(kind, kNominalSize);
+    Learnt& learnt = LearntFor(kind);
+    if (learnt.asked || learnt.probe != 0) continue;
+    if (answers) {
+      Send(kind, kNominalSize);
+    } else if (x11::WindowManagerRunning()) {
+      learnt.asked = true;
+    }
   }
 }
 
@@ -75,7 +87,11 @@ std::optional<QMargins> FrameExtents(x11::WindowKind kind, QSize deviceSize,
       learnt.extents.reset();
     }
   }
-  return learnt.extents;
+  if (learnt.extents) return learnt.extents;
+  // A manager that tells no frame before mapping (KWin) still draws one, and its frame around
+  // the program's other kind of window is the best guess: the caller checks it once mapped.
+  const Learnt& other = LearntFor(OtherKind(kind));
+  return other.drawn ? other.extents : std::nullopt;
 }
 
 bool LearnFrameExtents(x11::WindowKind kind, const QMargins& extents, const QScreen& screen) {
@@ -85,6 +101,7 @@ bool LearnFrameExtents(x11::WindowKind kind, const QMargins& extents, const QScr
   x11::DropFrameExtentsRequest(learnt.probe);
   learnt.probe = 0;
   learnt.asked = true;
+  learnt.drawn = true;
   learnt.extents = extents;
   return changed;
 }

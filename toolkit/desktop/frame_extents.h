@@ -22,11 +22,12 @@ bool PlausibleFrameExtents(const QMargins& extents, const QSize& screenSize);
 
 // Sends the window manager the requests for the frames of both kinds of window, so that its
 // answers come in while the program builds its window; FrameExtents takes them. Called once at
-// start; does nothing where no manager runs.
+// start; does nothing where no manager runs, and asks none that does not say it answers.
 void AskFrameExtentsEarly();
 
 // The frame around a window of `kind` with the client size `deviceSize` on `screen`: no margins
-// where no window manager runs; empty where the manager has not told (in time, or plausibly).
+// where no window manager runs; where the manager has not told (in time, or plausibly), the
+// frame it drew around the other kind of window, if it has drawn one, or else empty.
 std::optional<QMargins> FrameExtents(x11::WindowKind kind, QSize deviceSize,
                                      const QScreen& screen);
 

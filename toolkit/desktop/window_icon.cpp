@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QResource>
 
+#include "toolkit/desktop/x11_window_hints.h"
 #include "toolkit/desktop/x11_window_manager.h"
 
 namespace toolkit {
