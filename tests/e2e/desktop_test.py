@@ -43,13 +43,13 @@ class Failure(Exception):
     pass
 
 
-class WestonPlacedOnItsOwn(Failure):
-    """Weston's window manager for X lets Xwayland show a new window's frame before it has
-    told the shell where the window asked to be; when the shell sees the frame first, it puts
-    the window at its own default spot. That is weston's race, not the program's."""
-
-
-# Where weston puts the client area of a window it places on its own, in device pixels.
+# Weston 10 frames an X window with a border of 6 px and a title bar of 27 px, and tells no one
+# (no _NET_FRAME_EXTENTS); it puts the frame where the client asked to be.
+WESTON_FRAME = (6, 27)
+# Weston's window manager for X lets Xwayland show a new window's frame before it has told the
+# shell where the window asked to be; when the shell sees the frame first, it puts the window at
+# a spot of its own, here its client area. The program cannot influence that race: where weston
+# decides, the test judges the program by what it asked for, and when (see judge_weston).
 WESTON_OWN_SPOT = (38, 59)
 
 
@@ -155,7 +155,8 @@ class Desktop:
             first = self.root.create_window(300, 300, 100, 50, 0, X.CopyFromParent)
             first.map()
             self.x.sync()
-            time.sleep(1)
+            wait_for("weston to show a first window", 20,
+                     lambda: first.get_attributes().map_state == X.IsViewable)
             first.destroy()
             self.x.sync()
             return
@@ -286,10 +287,9 @@ class Desktop:
 
     def frame_rect(self, window):
         if self.args.manager == "weston":
-            # Weston 10 frames an X window with a border of 6 px and a title bar of 27 px, and
-            # says nothing of it in _NET_FRAME_EXTENTS.
             x, y, width, height = self.client_rect(window)
-            return (x - 6, y - 27, width + 12, height + 33)
+            left, top = WESTON_FRAME
+            return (x - left, y - top, width + 2 * left, height + top + left)
         x, y, width, height = self.client_rect(window)
         left, right, top, bottom = self.extents(window)
         return (x - left, y - top, width + left + right, height + top + bottom)
@@ -338,7 +338,9 @@ class WindowHistory(threading.Thread):
     delivered them to any client, recorded through the RECORD extension from before the program
     starts: no event can come and go before it is asked for, however slow this script is."""
 
-    EVENTS = (X.CreateNotify, X.ConfigureNotify)  # creation, reparenting, maps and sizes
+    # Creation, maps, reparenting, sizes, and what a client asked its manager for: a place, a
+    # map, a property changed.
+    EVENTS = (X.CreateNotify, X.PropertyNotify)
 
     def __init__(self, name):
         super().__init__(daemon=True)
@@ -396,6 +398,14 @@ class WindowHistory(threading.Thread):
         elif event.type == X.ReparentNotify:
             self.seen.append(("reparent", event.window.id, event.parent.id, event.x, event.y,
                               None, None))
+        elif event.type == X.ConfigureRequest:
+            asked = [getattr(event, name) if event.value_mask & bit else None for name, bit in
+                     (("x", X.CWX), ("y", X.CWY), ("width", X.CWWidth), ("height", X.CWHeight))]
+            self.seen.append(("ask to configure", event.window.id, None, *asked))
+        elif event.type == X.MapRequest:
+            self.seen.append(("ask to map", event.window.id, None, None, None, None, None))
+        elif event.type == X.PropertyNotify:
+            self.seen.append(("property", event.window.id, event.atom, None, None, None, None))
 
     def sync(self, seconds=20):
         """Returns once every event the server made before this call is in the history."""
@@ -427,6 +437,25 @@ class WindowHistory(threading.Thread):
             elif kind == "map" and sizes:
                 sizes.append(("map",) + sizes[-1][1:])
         return sizes
+
+    def asked(self, window_id):
+        """What the window's client asked of its manager up to its first request to be mapped:
+        the place and size of its client area, the properties it changed after that request and
+        the places it asked for after it; None while it has not asked to be mapped."""
+        place, size = [None, None], [None, None]
+        with self.lock:
+            mine = [e for e in self.seen if e[1] == window_id]
+        for number, (kind, _, atom, x, y, width, height) in enumerate(mine):
+            if kind in ("create", "ask to configure"):
+                place = [x if x is not None else place[0], y if y is not None else place[1]]
+                size = [width or size[0], height or size[1]]
+            elif kind == "ask to map":
+                later = {self.control.get_atom_name(e[2]) for e in mine[number:]
+                         if e[0] == "property"}
+                moves = [e[3:5] for e in mine[number:]
+                         if e[0] == "ask to configure" and e[3:5] != (None, None)]
+                return tuple(place), tuple(size), later, moves
+        return None
 
     def count(self):
         with self.lock:
@@ -525,23 +554,66 @@ def near(a, b, slack):
     return all(abs(p - q) <= slack for p, q in zip(a, b))
 
 
-def check_main_window(desktop, report):
+def check_main_window(desktop, history, report):
+    """Form1's frame at its place and size; under weston, which of the two decided where it is.
+    Returns whether it is where it asked to be."""
     main = wait_for("the window Form1", 30, lambda: next(
         (w for w in desktop.program_windows() if desktop.title(w) == "Form1"), None))
     scale = desktop.scale
     expected = tuple(v * scale for v in MAIN_OUTER)
     slack = 0 if scale == 1 else 1  # a frame of an odd number of pixels halves unevenly
     if desktop.args.manager == "weston":
-        expected = expected[:2]  # its frame is its own size, whatever the window asks
+        # Its frame is its own size, whatever the window asks; told no frame, the program asks
+        # for its client area at the frame's place and size.
+        placed = judge_weston(desktop, history, main, "Form1", [expected[:2]], expected[2:],
+                              lambda: near(desktop.frame_rect(main)[:2], expected[:2], slack))
+        report.append(placed[1])
+        return placed[0]
     try:
         wait_for(f"Form1's frame at {expected}", 10,
                  lambda: near(desktop.frame_rect(main), expected, slack))
     except Failure:
-        if desktop.args.manager == "weston" and desktop.client_rect(main)[:2] == WESTON_OWN_SPOT:
-            raise WestonPlacedOnItsOwn("Form1 is at weston's own spot")
         raise Failure(f"Form1's frame is at {desktop.frame_rect(main)}, not {expected}")
     report.append(f"main window frame {desktop.frame_rect(main)}")
-    return main
+    return True
+
+
+def judge_weston(desktop, history, window, name, places, size, where_asked, seconds=5):
+    """Under weston: whether `window` came where the program asked (`where_asked` comes true
+    within `seconds`), and a line that says which way it was judged. Either way the program must
+    have asked for its client area at one of `places` with `size` and a position hint, all before it
+    asked to be mapped, and asked for no other place after that: what it controls. Where weston
+    put the window at a spot of its own instead, that is all there is to judge; a wrong request
+    fails at once."""
+    asked = history.asked(window.id)
+    if asked is None:
+        raise Failure(f"{name} is shown but never asked to be mapped")
+    asked_place, asked_size, later, moves = asked
+    hints = desktop.window_property(window, "WM_NORMAL_HINTS") or [0]
+    wrong = []
+    if not any(near(asked_place, place, 1) for place in places) or asked_size != tuple(size):
+        wrong.append(f"asked for {asked_size[0]}x{asked_size[1]} at {asked_place}, not "
+                     f"{size[0]}x{size[1]} at {' or '.join(map(str, places))}")
+    if not hints[0] & (X_US_POSITION | X_P_POSITION):
+        wrong.append("has no position hint")
+    if "WM_NORMAL_HINTS" in later:
+        wrong.append("changed its size hints after it asked to be mapped")
+    if moves:
+        wrong.append(f"asked to move to {moves} after it asked to be mapped")
+    if wrong:
+        raise Failure(f"{name} " + ", ".join(wrong))
+    try:
+        wait_for(f"{name} where it asked to be", seconds, where_asked)
+        return True, f"{name}: placed where it asked, client {desktop.client_rect(window)}"
+    except Failure:
+        at = desktop.client_rect(window)[:2]
+        spot = " (weston's own spot)" if at == WESTON_OWN_SPOT else ""
+        return False, (f"{name}: weston put it at {at}{spot}, not where it asked; judged by what "
+                       f"it asked for before its map: client {asked_size[0]}x{asked_size[1]} at "
+                       f"{asked_place}, position hint")
+
+
+X_US_POSITION, X_P_POSITION = 1, 4  # WM_NORMAL_HINTS flags
 
 
 def check_mapped_once(history):
@@ -622,6 +694,18 @@ def centre_offset(desktop, box):
     return (x + width / 2 - screen_width / 2, y + height / 2 - screen_height / 2)
 
 
+def weston_box_places(desktop, box, main_where_asked):
+    """Where a box may ask for its client area under weston: centred, less the frame weston
+    draws around it where asked, which the program learns from where its main window went.
+    Where weston put the main window on its own, the program learnt that frame only if it looked
+    while the window was still where it asked to be, so centred as it is counts too."""
+    _, _, width, height = desktop.client_rect(box)
+    screen_width, screen_height = desktop.size
+    centred = (round((screen_width - width) / 2), round((screen_height - height) / 2))
+    learnt = (centred[0] - WESTON_FRAME[0], centred[1] - WESTON_FRAME[1])
+    return [learnt] if main_where_asked else [learnt, centred]
+
+
 def answer(desktop, box, how):
     if how == "close box":
         desktop.ask_to_close(box)
@@ -658,7 +742,7 @@ def run(args, work):
             return next((w for w in desktop.program_windows() if desktop.title(w) == "Form1"),
                         None)
         main = wait_for("the window Form1 to be mapped", 30, form1)
-        check_main_window(desktop, report)
+        main_where_asked = check_main_window(desktop, history, report)
         sizes = check_icon(desktop, main, args.icon)
         report.append(f"icon sizes {sizes}")
 
@@ -676,15 +760,20 @@ def run(args, work):
             # Mapped, a box is where it stays: its manager placed it before it mapped it, and a
             # move after that is the program's, seen in the history below.
             frame = desktop.top_level(box)
-            placed = settle(desktop, box) if args.manager == "weston" else desktop.client_rect(box)
-            offset = centre_offset(desktop, box)
+            centred = True
+            if args.manager == "weston":
+                # Weston shows a box where it asked to be, or first elsewhere and then there.
+                centred, line = judge_weston(
+                    desktop, history, box, f"box {number}",
+                    weston_box_places(desktop, box, main_where_asked), desktop.client_rect(box)[2:],
+                    lambda: near(centre_offset(desktop, box), (0, 0), 2))
+                report.append(line)
+            placed, offset = desktop.client_rect(box), centre_offset(desktop, box)
             report.append(f"box {number}: client {placed[2]}x{placed[3]}, frame centre offset "
                           f"{offset[0]:+.1f},{offset[1]:+.1f}")
             if desktop.title(box) != "keyindex":
                 problems.append(f"box {number} is titled {desktop.title(box)!r}")
-            if args.manager == "weston" and placed[:2] == WESTON_OWN_SPOT:
-                raise WestonPlacedOnItsOwn(f"box {number} is at weston's own spot")
-            if abs(offset[0]) > 2 or abs(offset[1]) > 2:
+            if centred and (abs(offset[0]) > 2 or abs(offset[1]) > 2):
                 problems.append(f"box {number} is off centre by {offset}")
             problems += [f"box {number}: {p}" for p in check_box(desktop, box, main, ink)]
             if number == 2 and args.manager in TITLED:
@@ -745,18 +834,6 @@ def run(args, work):
             print("keyindex said:", line.rstrip())
 
 
-def settle(desktop, box, quiet=0.4, limit=5.0):
-    """The box's client rectangle once it has stayed put for `quiet` seconds: a busy compositor
-    may take a while to place a new window."""
-    rect, since, started = desktop.client_rect(box), time.monotonic(), time.monotonic()
-    while time.monotonic() - since < quiet and time.monotonic() - started < limit:
-        time.sleep(0.05)
-        now = desktop.client_rect(box)
-        if now != rect:
-            rect, since = now, time.monotonic()
-    return rect
-
-
 # --- a stand-in manager for bad answers ---------------------------------------------------
 
 def stand_in_manager(mode):
@@ -809,26 +886,13 @@ def main():
     if args.stand_in:
         stand_in_manager(args.stand_in)
         return 0
-    # Weston's placement race (see WestonPlacedOnItsOwn) is met again in a fresh session;
-    # any other failure ends the test at once.
-    attempts = 5 if args.manager == "weston" else 1
-    for attempt in range(1, attempts + 1):
-        status = run_once(args)
-        if status != "weston's race":
-            return status
-        print(f"attempt {attempt}: weston placed a window on its own; a fresh session",
-              file=sys.stderr)
-    print(f"FAIL ({args.manager}): weston placed a window on its own in all {attempts} "
-          "sessions", file=sys.stderr)
-    return 1
+    return run_once(args)
 
 
 def run_once(args):
     work = tempfile.mkdtemp(prefix="keyindex-desktop-")
     try:
         run(args, work)
-    except WestonPlacedOnItsOwn:
-        return "weston's race"
     except Failure as failure:
         print(f"FAIL ({args.manager}, scale {args.scale}): {failure}", file=sys.stderr)
         for name in ("keyindex.log", "manager.log"):
