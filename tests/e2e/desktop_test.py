@@ -701,7 +701,8 @@ def weston_box_places(desktop, box, main_where_asked):
     while the window was still where it asked to be, so centred as it is counts too."""
     _, _, width, height = desktop.client_rect(box)
     screen_width, screen_height = desktop.size
-    centred = (round((screen_width - width) / 2), round((screen_height - height) / 2))
+    # Rounded as the program rounds, half away from zero.
+    centred = ((screen_width - width + 1) // 2, (screen_height - height + 1) // 2)
     learnt = (centred[0] - WESTON_FRAME[0], centred[1] - WESTON_FRAME[1])
     return [learnt] if main_where_asked else [learnt, centred]
 
