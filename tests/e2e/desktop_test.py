@@ -512,28 +512,32 @@ def ink_of_title(desktop, title):
         return captured
 
     def ink():
-        (width, height, titled), (_, _, untitled) = bar(title), bar("")
+        # A bar caught before the manager drew its title or its active look differs from one
+        # drawn: two titled bars alike, and unlike the untitled one only in a title's width, were
+        # both drawn whole.
+        (width, height, titled), (_, _, untitled), again = bar(title), bar(""), bar(title)
+        if again[2] != titled:
+            return None
         columns = [c for c in range(width) for r in range(height)
                    if titled[(r * width + c) * 4:(r * width + c) * 4 + 3] !=
                    untitled[(r * width + c) * 4:(r * width + c) * 4 + 3]]
-        if not columns:
-            raise Failure("the manager drew no title on a reference window")
+        if not columns or max(columns) - min(columns) > width // 2:
+            return None
         first, last = min(columns), max(columns)
-        if last - first > width // 2:
-            return None  # the two were drawn unalike all over: one had not been redrawn active
         return ([titled[(r * width + first) * 4:(r * width + last + 1) * 4]
                  for r in range(height)], last - first + 1)
-    return wait_for("two reference title bars drawn alike but for the title", 60, ink)
+    return wait_for("reference title bars drawn alike but for the title", 60, ink)
 
 
-def settled_capture(desktop, rect, seconds=10):
-    """The pixels of `rect` once two captures in a row are alike: drawn and not changing."""
-    last = [None]
+def settled_capture(desktop, rect, quiet=0.25, seconds=10):
+    """The pixels of `rect` once they have not changed for `quiet` seconds."""
+    last = [None, time.monotonic()]
 
     def alike():
         now = desktop.capture(rect)
-        same, last[0] = now == last[0], now
-        return now if same else None
+        if now != last[0]:
+            last[:] = [now, time.monotonic()]
+        return now if time.monotonic() - last[1] >= quiet else None
     return wait_for(f"{rect} to stop changing", seconds, alike, interval=0.05)
 
 
