@@ -5,6 +5,9 @@ Starts an X server (Xvfb, or weston with Xwayland), a window manager, and the bu
 platform chosen; then Create Index and Add key, and checks each of the five boxes and the main
 window through the X server itself: frames centred, titles drawn whole, dialog hints, the main
 window mapped once at its place and size, its icon, and every box answered a different way.
+What the server did is read from its own record (see WindowHistory), so nothing comes and goes
+unseen, however slow this script is; where weston's own placement race decides where a window
+goes, the program is judged by what it asked for (see judge_weston).
 
 Usage: desktop_test.py KEYINDEX --manager NAME [--scale 2] [--icon SVG] [--kill-manager-at N]
 NAME: none, openbox, xfwm4, metacity, weston, or silent / nonsense (a stand-in manager of this
