@@ -470,11 +470,15 @@ class WindowHistory(threading.Thread):
             return any(kind == "unmap" and window == window_id
                        for kind, window, *_ in self.seen[start:])
 
-    def moves_after_map(self, window_id):
+    def moves_after_map(self, window_id, before=None):
         """The places a child of the root went to after it was first mapped, until it was first
-        unmapped: [] for a window that stayed where it was mapped."""
+        unmapped or the history had `before` events: [] for a window that stayed where it was
+        mapped."""
+        with self.lock:
+            mine = [(kind, x, y) for kind, window, _, x, y, _, _ in self.seen[:before]
+                    if window == window_id]
         place, mapped, moves = None, False, []
-        for kind, x, y, _, _ in self.events(window_id):
+        for kind, x, y in mine:
             if kind == "configure":
                 if mapped and (x, y) != place:
                     moves.append((x, y))
@@ -767,7 +771,7 @@ def run(args, work):
                 (w for w in desktop.program_windows() if w.id != main.id), None))
             # Mapped, a box is where it stays: its manager placed it before it mapped it, and a
             # move after that is the program's, seen in the history below.
-            frame = desktop.top_level(box)
+            frame, placed_until = desktop.top_level(box), None
             centred = True
             if args.manager == "weston":
                 # Weston shows a box where it asked to be, or first elsewhere and then there.
@@ -788,6 +792,8 @@ def run(args, work):
                 # Every manager here minimises a box when asked, as a pager would; the program
                 # shows it again, or its window would be left blocked with no box to answer.
                 start = history.count()
+                # Minimising, openbox shrinks the frame towards its icon before it hides it.
+                placed_until = start
                 desktop.send_to_root(box, "WM_CHANGE_STATE", [3])  # IconicState
 
                 def box_back_or_main_gone():
@@ -812,7 +818,7 @@ def run(args, work):
                      lambda: box.id not in {w.id for w in desktop.program_windows()})
             if args.manager in TITLED:
                 history.sync()
-                moves = history.moves_after_map(frame.id)
+                moves = history.moves_after_map(frame.id, placed_until)
                 if moves:
                     problems.append(f"box {number} moved after it was mapped, to {moves}")
         # A box that came late would block the close below, and the program would not end.
