@@ -596,6 +596,7 @@ def judge_weston(desktop, history, window, name, places, size, where_asked, seco
     asked to be mapped, and asked for no other place after that: what it controls. Where weston
     put the window at a spot of its own instead, that is all there is to judge; a wrong request
     fails at once."""
+    history.sync()  # the window is shown: its requests are in the record once it has caught up
     asked = history.asked(window.id)
     if asked is None:
         raise Failure(f"{name} is shown but never asked to be mapped")
