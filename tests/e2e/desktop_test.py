@@ -189,13 +189,22 @@ class Desktop:
         print(f"{name} took the screen in {time.monotonic() - started:.2f} s")
 
     def activate(self, window, seconds=10):
-        """Asks the manager to make `window` active, as a pager does, until it is: a manager
-        may pass over a request that comes while it is still busy with the window."""
+        """Makes `window` active until the manager says it is: asked as a pager asks, and given
+        the keyboard as xdotool gives it. A manager may pass over a request that comes while it
+        is busy with the window, and set the focus with a time older than the last focus
+        change (openbox), which the server ignores; the focus set at the current time it
+        follows."""
         def active():
             if (self.window_property(self.root, "_NET_ACTIVE_WINDOW", Xatom.WINDOW) or
                     [None])[0] == window.id:
                 return True
             self.send_to_root(window, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
+            try:
+                if window.get_attributes().map_state == X.IsViewable:
+                    window.set_input_focus(X.RevertToParent, X.CurrentTime)
+                    self.x.sync()
+            except error.XError:
+                pass  # unmapped meanwhile: the next round asks again
             return False
         wait_for("a window to be made active", seconds, active, interval=0.2)
 
@@ -497,6 +506,8 @@ class WindowHistory(threading.Thread):
 def ink_of_title(desktop, title):
     """The pixels of `title` as the manager draws it in an active dialog's title bar: the
     difference between two wide reference windows, one titled and one not, each drawn active."""
+    windows = []  # kept till the end: a new window may reuse the id of one destroyed
+
     def bar(text):
         window = desktop.root.create_window(100, 100, 600, 80, 0, X.CopyFromParent,
                                             X.InputOutput, X.CopyFromParent,
@@ -513,10 +524,8 @@ def ink_of_title(desktop, title):
         desktop.activate(window)
         top = desktop.extents(window)[2]
         x, y, width, _ = desktop.frame_rect(window)
-        captured = settled_capture(desktop, (x, y, width, top))
-        window.destroy()
-        desktop.x.sync()
-        return captured
+        windows.append(window)
+        return settled_capture(desktop, (x, y, width, top))
 
     def ink():
         # A bar caught before the manager drew its title or its active look differs from one
@@ -533,7 +542,12 @@ def ink_of_title(desktop, title):
         first, last = min(columns), max(columns)
         return ([titled[(r * width + first) * 4:(r * width + last + 1) * 4]
                  for r in range(height)], last - first + 1)
-    return wait_for("reference title bars drawn alike but for the title", 60, ink)
+    try:
+        return wait_for("reference title bars drawn alike but for the title", 60, ink)
+    finally:
+        for window in windows:
+            window.destroy()
+        desktop.x.sync()
 
 
 def settled_capture(desktop, rect, quiet=0.25, seconds=10):
