@@ -154,10 +154,32 @@ void TStringGrid::keyboardSearch(const QString&) {
   // Typing never moves the current cell to a matching text; the grid is not a list.
 }
 
+// A screen reader entering the grid is told of the grid and then of its current cell, as on
+// every move of it; told only of the grid, it takes the first move for entering a new row and
+// says nothing of it. Qt tells of the grid only after this event, so the cell comes queued.
+void TStringGrid::focusInEvent(QFocusEvent* event) {
+  QTableView::focusInEvent(event);
+  cell_untold_since_focus_ = true;
+  QMetaObject::invokeMethod(this, &TStringGrid::TellCellOnEntering, Qt::QueuedConnection);
+}
+
+void TStringGrid::focusOutEvent(QFocusEvent* event) {
+  cell_untold_since_focus_ = false;
+  QTableView::focusOutEvent(event);
+}
+
+void TStringGrid::TellCellOnEntering() {
+  // A click that moved the current cell has told it already.
+  if (!cell_untold_since_focus_) return;
+  cell_untold_since_focus_ = false;
+  TellCurrentCell(this, currentIndex());
+}
+
 // QTableView reports these to a screen reader with child numbers that count Qt's header
 // sections, which this grid hides; the grid reports them in its own numbering instead.
 void TStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QAbstractItemView::currentChanged(current, previous);
+  if (hasFocus()) cell_untold_since_focus_ = false;
   TellCurrentCell(this, current);
 }
 

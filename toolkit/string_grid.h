@@ -59,6 +59,8 @@ class TStringGrid : public QTableView {
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   bool viewportEvent(QEvent* event) override;
   void keyboardSearch(const QString& search) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
   void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
@@ -71,7 +73,12 @@ class TStringGrid : public QTableView {
   void KeepCurrentCellFree();
   void MakeFirstFreeCellCurrent();  // where the current cell starts
 
+  // Tells a screen reader the current cell once the grid has the focus; see focusInEvent.
+  void TellCellOnEntering();
+
   GridCells* cells_;
+  // The grid got the focus and no current cell has been told since.
+  bool cell_untold_since_focus_ = false;
 };
 
 }  // namespace toolkit

@@ -1,5 +1,5 @@
 // Labels, buttons and edits to a screen reader: their roles and names, a button's press, an
-// edit's text, cursor, selection and character places.
+// edit's text, cursor, selection and character places; a box, an alert read with its text once.
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -41,7 +41,8 @@ class ControlAccessibleTest : public QObject {
   void hiddenTextIsReadAsShown();
   void editTellsWhereEachCharacterIs();
   void editEditsItsText();
-  void messageBoxIsAnAlertWhoseOkCanBePressed();
+  void boxIsAnAlertReadWithItsTextOnce_data();
+  void boxIsAnAlertReadWithItsTextOnce();
 };
 
 void ControlAccessibleTest::rolesAndNames_data() {
@@ -198,9 +199,27 @@ void ControlAccessibleTest::editEditsItsText() {
   QCOMPARE(edit.text(), QStringLiteral("text"));
 }
 
-void ControlAccessibleTest::messageBoxIsAnAlertWhoseOkCanBePressed() {
-  QString role_name_text;
-  QStringList parts;
+void ControlAccessibleTest::boxIsAnAlertReadWithItsTextOnce_data() {
+  QTest::addColumn<bool>("error");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QStringList>("parts");  // role and name of each, but the alert's own text
+  QTest::newRow("message box") << false << "a1"
+                               << QStringList{QStringLiteral("%1 ").arg(QAccessible::Grouping),
+                                              QStringLiteral("%1 OK").arg(QAccessible::Button)};
+  QTest::newRow("error box") << true << "There is no index yet."
+                             << QStringList{QStringLiteral("%1 ").arg(QAccessible::Graphic),
+                                            QStringLiteral("%1 ").arg(QAccessible::Grouping),
+                                            QStringLiteral("%1 OK").arg(QAccessible::Button)};
+}
+
+// A screen reader reads an alert's name, the labels in it and its description: of those, only
+// the text's label holds the text.
+void ControlAccessibleTest::boxIsAnAlertReadWithItsTextOnce() {
+  QFETCH(bool, error);
+  QFETCH(QString, text);
+  QFETCH(QStringList, parts);
+  QStringList alert_read;
+  QStringList parts_read;
   QTimer poll;
   // Runs inside the box's modal loop: reads the box, then presses OK as a screen reader would.
   connect(&poll, &QTimer::timeout, [&] {
@@ -208,29 +227,28 @@ void ControlAccessibleTest::messageBoxIsAnAlertWhoseOkCanBePressed() {
     if (!box || !box->isVisible()) return;
     poll.stop();
     QAccessibleInterface* alert = Accessible(box);
-    role_name_text =
-        QStringLiteral("%1 %2 %3")
-            .arg(alert->role())
-            .arg(alert->text(QAccessible::Name), alert->text(QAccessible::Description));
+    alert_read = QStringList{QString::number(alert->role()), alert->text(QAccessible::Name),
+                             alert->text(QAccessible::Description),
+                             alert->text(QAccessible::Value)};
     QAccessibleInterface* ok = nullptr;
     for (QAccessibleInterface* part :
          box->findChildren<QWidget*>() | std::views::transform(Accessible)) {
       if (!part || part->state().invisible) continue;
-      parts.append(QStringLiteral("%1 %2").arg(part->role()).arg(part->text(QAccessible::Name)));
+      parts_read.append(
+          QStringLiteral("%1 %2").arg(part->role()).arg(part->text(QAccessible::Name)));
       if (part->role() == QAccessible::Button) ok = part;
     }
     if (ok) ok->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   });
   poll.start(10);
 
-  toolkit::ShowMessage(QStringLiteral("a1"));  // returns once OK was pressed
+  // Each returns once OK was pressed.
+  error ? toolkit::ShowErrorBox(text) : toolkit::ShowMessage(text);
 
-  QCOMPARE(role_name_text, QStringLiteral("%1 %2 a1")
-                               .arg(QAccessible::AlertMessage)
-                               .arg(toolkit::Application()->Title()));
-  QCOMPARE(parts, QStringList({QStringLiteral("%1 a1").arg(QAccessible::StaticText),
-                               QStringLiteral("%1 ").arg(QAccessible::Grouping),
-                               QStringLiteral("%1 OK").arg(QAccessible::Button)}));
+  QCOMPARE(alert_read, QStringList({QString::number(QAccessible::AlertMessage),
+                                    toolkit::Application()->Title(), QString(), text}));
+  QVERIFY(parts_read.removeOne(QStringLiteral("%1 %2").arg(QAccessible::StaticText).arg(text)));
+  QCOMPARE(parts_read, parts);
 }
 
 TOOLKIT_TEST_MAIN(ControlAccessibleTest)

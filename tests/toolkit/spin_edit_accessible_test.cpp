@@ -1,4 +1,5 @@
-// TSpinEdit to a screen reader: its value is Value, its limits, its step, its text as typed.
+// TSpinEdit to a screen reader: its value is Value, its limits, its step (told as one value),
+// its text as typed.
 
 #include "toolkit/accessibility/spin_edit_accessible.h"
 
@@ -33,6 +34,38 @@ QString TextOf(toolkit::TSpinEdit& spin) {
 }
 
 using SpinWindow = toolkit_test::ControlWindow<toolkit::TSpinEdit>;
+
+// While one lives (inside an AccessibleEvents, so that a screen reader listens), records the
+// value a screen reader reads at each value event, as Orca does: it reads the value anew and
+// says it unless it is the one it said last.
+class ValueReads {
+ public:
+  ValueReads() {
+    reads().clear();
+    earlier() = QAccessible::installUpdateHandler(Read);
+  }
+  ~ValueReads() { QAccessible::installUpdateHandler(earlier()); }
+  ValueReads(const ValueReads&) = delete;
+  ValueReads& operator=(const ValueReads&) = delete;
+
+  QStringList Values() const { return reads(); }
+
+ private:
+  static QStringList& reads() {
+    static QStringList read;
+    return read;
+  }
+  static void Read(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::ValueChanged) {
+      reads().append(event->accessibleInterface()->valueInterface()->currentValue().toString());
+    }
+    if (earlier()) earlier()(event);
+  }
+  static QAccessible::UpdateHandler& earlier() {
+    static QAccessible::UpdateHandler handler = nullptr;
+    return handler;
+  }
+};
 
 }  // namespace
 
@@ -150,11 +183,16 @@ void SpinEditAccessibleTest::valueFollowsEveryStep() {
   SpinWindow window;
   QVERIFY(window.show());
   window.control->SetText(text);
+  toolkit_test::AccessibleEvents events;
+  ValueReads reads;
 
   QTest::keyClick(window.control, key);
 
   QCOMPARE(ValueOf(*window.control)->currentValue().toInt(), value);
   QCOMPARE(TextOf(*window.control), QString::number(value));
+  // Each value event of the step reads the new value, so a screen reader says it once.
+  QVERIFY(!reads.Values().isEmpty());
+  QCOMPARE(reads.Values(), QStringList(reads.Values().size(), QString::number(value)));
 }
 
 void SpinEditAccessibleTest::everyChangeOfTheTextIsTold_data() {

@@ -6,6 +6,8 @@
 #include <QAccessible>
 #include <QAccessibleTableCellInterface>
 #include <QAccessibleTableInterface>
+#include <QCoreApplication>
+#include <QPushButton>
 #include <QTest>
 
 #include "tests/support/accessible_events.h"
@@ -63,9 +65,13 @@ QStringList FocusedCells(QAccessibleTableInterface* table) {
 // What is done to the program's grid in changesAreTold.
 enum class Change { kDownRight, kMovedWithoutFocus, kDataCell, kHeading, kFixedAgain };
 
+// How the focus comes into the program's grid in enteringTellsTheCurrentCell.
+enum class Entry { kTab, kBacktab, kClickOnAnotherCell, kClickOnTheCurrentCell, kEnteredAndLeft };
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(Entry)
 
 class StringGridAccessibleTest : public QObject {
   Q_OBJECT
@@ -82,6 +88,8 @@ class StringGridAccessibleTest : public QObject {
   void cellsAreWhereTheyAreDrawn();
   void changesAreTold_data();
   void changesAreTold();
+  void enteringTellsTheCurrentCell_data();
+  void enteringTellsTheCurrentCell();
 };
 
 void StringGridAccessibleTest::headingRowIsTheColumnHeaders() {
@@ -265,6 +273,63 @@ void StringGridAccessibleTest::changesAreTold() {
       program.grid().SetFixedCols(0);
       break;
   }
+
+  QCOMPARE(events.Told(), told);
+}
+
+void StringGridAccessibleTest::enteringTellsTheCurrentCell_data() {
+  QTest::addColumn<Entry>("entry");
+  QTest::addColumn<QStringList>("told");
+  // The window's children: 0 the button before the grid, 1 the grid, 2 the button after it.
+  // The grid's: data row r, column c is 3 * (r + 1) + c; the current cell is row 1, column 1.
+  QTest::newRow("Tab") << Entry::kTab << QStringList{"Focus 1", "Focus 7"};
+  QTest::newRow("Backtab") << Entry::kBacktab << QStringList{"Focus 1", "Focus 7"};
+  QTest::newRow("click on another cell: that one, once")
+      << Entry::kClickOnAnotherCell
+      << QStringList{"Focus 1", "Focus 11", "SelectionRemove 7", "SelectionAdd 11"};
+  QTest::newRow("click on the current cell")
+      << Entry::kClickOnTheCurrentCell << QStringList{"Focus 1", "Focus 7"};
+  QTest::newRow("left before the cell was told: no cell")
+      << Entry::kEnteredAndLeft << QStringList{"Focus 1", "Focus 2"};
+}
+
+void StringGridAccessibleTest::enteringTellsTheCurrentCell() {
+  QFETCH(Entry, entry);
+  QFETCH(QStringList, told);
+  ProgramGrid program;
+  toolkit::TStringGrid& grid = program.grid();
+  QVERIFY(program.window.show());
+  grid.setCurrentIndex(grid.model()->index(2, 1));
+  QPushButton* outside = entry == Entry::kBacktab ? program.window.after : program.window.before;
+  outside->setFocus();
+  QTRY_VERIFY(outside->hasFocus());
+  toolkit_test::AccessibleEvents events;
+  const auto click = [&grid](int row, int col) {
+    const QRect cell = grid.visualRect(grid.model()->index(row, col));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+  };
+
+  switch (entry) {
+    case Entry::kTab:
+      QTest::keyClick(program.window.before, Qt::Key_Tab);
+      break;
+    case Entry::kBacktab:
+      QTest::keyClick(program.window.after, Qt::Key_Backtab, Qt::ShiftModifier);
+      break;
+    case Entry::kClickOnAnotherCell:
+      click(3, 2);
+      break;
+    case Entry::kClickOnTheCurrentCell:
+      click(2, 1);
+      break;
+    case Entry::kEnteredAndLeft:
+      grid.setFocus(Qt::TabFocusReason);
+      program.window.after->setFocus(Qt::TabFocusReason);
+      break;
+  }
+  QVERIFY(grid.hasFocus() == (entry != Entry::kEnteredAndLeft));
+  // The cell comes queued, after Qt's own report of the grid.
+  QCoreApplication::processEvents();
 
   QCOMPARE(events.Told(), told);
 }

@@ -12,8 +12,6 @@ QString MessageBoxAccessible::text(QAccessible::Text t) const {
   switch (t) {
     case QAccessible::Name:
       return box->accessibleName().isEmpty() ? box->windowTitle() : box->accessibleName();
-    case QAccessible::Description:
-      return box->accessibleDescription().isEmpty() ? box->text() : box->accessibleDescription();
     case QAccessible::Value:
       return box->text();
     default:
