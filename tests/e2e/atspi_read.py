@@ -20,6 +20,9 @@ SCALE = int(sys.argv[1])
 READY_FILE = sys.argv[2]
 WINDOW = None  # Form1's X window, once it is shown
 TIMEOUT = 30  # seconds for anything to come about, generous for a slow machine
+# A call over the bus gives up after 0.8 s unless told otherwise, which a busy machine exceeds:
+# a listener registered while the registry starts would be lost without a word.
+pyatspi.setTimeout(TIMEOUT * 1000, TIMEOUT * 1000)
 
 # The form file's client-area geometry (left, top, width, height) at 96 dpi.
 LAYOUT = {
@@ -72,8 +75,6 @@ def wait_for(condition, timeout=TIMEOUT):
 def listen():
     """Registers every listener, and returns once the registry holds them all: a program that
     starts after that sends their events from its first moment."""
-    for kind, listener in LISTENERS.items():
-        pyatspi.Registry.registerEventListener(listener, kind)
     session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
                                 None, GLib.VariantType("(s)"), 0, -1, None).unpack()[0]
@@ -82,12 +83,16 @@ def listen():
         Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
 
     def registered():
+        # The first call starts the registry and waits for it.
         events = bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
                                "org.a11y.atspi.Registry", "GetRegisteredEvents", None, None, 0,
-                               -1, None).unpack()[0]
+                               TIMEOUT * 1000, None).unpack()[0]
         # The registry holds them as "Object:StateChanged:Focused".
         names = {name.lower() for _, name in events}
         return all(kind.replace("-", "") in names for kind in LISTENERS)
+    registered()
+    for kind, listener in LISTENERS.items():
+        pyatspi.Registry.registerEventListener(listener, kind)
     if not wait_for(registered):
         sys.exit("FAIL the registry does not hold this script's listeners")
 

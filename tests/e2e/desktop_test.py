@@ -188,7 +188,7 @@ class Desktop:
         self.x.sync()
         print(f"{name} took the screen in {time.monotonic() - started:.2f} s")
 
-    def activate(self, window, seconds=10):
+    def activate(self, window, seconds=30):
         """Makes `window` active until the manager says it is: asked as a pager asks, and given
         the keyboard as xdotool gives it. A manager may pass over a request that comes while it
         is busy with the window, and set the focus with a time older than the last focus
@@ -206,7 +206,14 @@ class Desktop:
             except error.XError:
                 pass  # unmapped meanwhile: the next round asks again
             return False
-        wait_for("a window to be made active", seconds, active, interval=0.2)
+        try:
+            wait_for("a window to be made active", seconds, active, interval=0.2)
+        except Failure as failure:
+            focus = self.x.get_input_focus().focus
+            raise Failure(f"{failure}: {window.id:#x} is {window.get_attributes().map_state} "
+                          f"(2: viewable), the focus on {getattr(focus, 'id', focus)}, "
+                          "_NET_ACTIVE_WINDOW "
+                          f"{self.window_property(self.root, '_NET_ACTIVE_WINDOW')}")
 
     def top_level(self, window):
         """The child of the root that holds `window`: its frame, where the manager gave it one."""
@@ -613,7 +620,8 @@ def judge_weston(desktop, history, window, name, places, size, where_asked, seco
     history.sync()  # the window is shown: its requests are in the record once it has caught up
     asked = history.asked(window.id)
     if asked is None:
-        raise Failure(f"{name} is shown but never asked to be mapped")
+        raise Failure(f"{name} is shown but never asked to be mapped; the record of its window "
+                      f"{window.id:#x}: {history.events(window.id)}")
     asked_place, asked_size, later, moves = asked
     hints = desktop.window_property(window, "WM_NORMAL_HINTS") or [0]
     wrong = []
