@@ -3,16 +3,26 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
+#include <QGuiApplication>
 #include <QPalette>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <chrono>
 #include <cmath>
 
 #include "toolkit/desktop/frame_extents.h"
+#include "toolkit/desktop/x11_window_hints.h"
 #include "toolkit/handler.h"
 
 namespace toolkit {
+namespace {
+
+// How long the main window waits, at most, for a manager to tell the frame it drew.
+constexpr std::chrono::milliseconds kFrameWait{1000};
+
+}  // namespace
 
 TForm::TForm(QWidget* parent) : QWidget(parent) {
   setBackgroundRole(QPalette::Button);
@@ -37,9 +47,10 @@ TForm* TForm::MainWindow() {
 
 void TForm::setVisible(bool visible) {
   // Elsewhere than on X the platform places the frame itself, and tells its size once shown.
-  if (visible && isWindow() && !testAttribute(Qt::WA_WState_Created) && !asked_outer_.isEmpty() &&
-      x11::OnX11()) {
-    PlaceBeforeCreation();
+  if (visible && isWindow() && !testAttribute(Qt::WA_WState_Created) && x11::OnX11()) {
+    if (!asked_outer_.isEmpty()) PlaceBeforeCreation();
+    create();
+    x11::SetDesktopEntry(windowHandle(), QGuiApplication::desktopFileName());
   }
   QWidget::setVisible(visible);
 }
@@ -50,8 +61,8 @@ void TForm::PlaceBeforeCreation() {
   const qreal dpr = where->devicePixelRatio();
   // Worked out in the screen's pixels, where the frame is whole.
   const QRect outer(asked_outer_.topLeft() * dpr, (QSizeF(asked_outer_.size()) * dpr).toSize());
-  const QMargins frame =
-      FrameExtents(x11::WindowKind::kMain, outer.size(), *where).value_or(QMargins());
+  const std::optional<QMargins> known = FrameExtents(x11::WindowKind::kMain, outer.size(), *where);
+  const QMargins frame = known.value_or(QMargins());
   fitted_frame_ = QMargins(std::lround(frame.left() / dpr), std::lround(frame.top() / dpr),
                            std::lround(frame.right() / dpr), std::lround(frame.bottom() / dpr));
   // Placed by its client area, which is where the native window is made: some managers
@@ -61,6 +72,21 @@ void TForm::PlaceBeforeCreation() {
   placement_learnt_ = false;
   setGeometry(QRect(QPointF(QPointF(client.topLeft()) / dpr).toPoint(),
                     (QSizeF(client.size()) / dpr).toSize()));
+  // A manager that tells the frame only once it has drawn it (KWin) is asked to put the frame's
+  // corner where the client was made (north-west gravity); the client is fitted into the outer
+  // size as soon as the frame is known. One that never tells it (weston's) keeps the client
+  // where it was made.
+  placed_by_frame_ = !known && x11::WindowManagerTellsFrames();
+  if (placed_by_frame_) {
+    create();
+    windowHandle()->setFramePosition(pos());
+    // Nothing is drawn until the client has its final size, so that a compositor never shows
+    // the window at the size it was mapped with; a manager that does not tell the frame after
+    // all holds the window back for a second at most.
+    setUpdatesEnabled(false);
+    windowHandle()->installEventFilter(this);
+    QTimer::singleShot(kFrameWait, this, [this] { setUpdatesEnabled(true); });
+  }
 }
 
 void TForm::LearnPlacement() {
@@ -119,7 +145,41 @@ void TForm::FitOuterSize() {
   // No frame drawn, or not known yet, or the one the client was already fitted to.
   if (frame.isNull() || frame == fitted_frame_) return;
   fitted_frame_ = frame;
+  const std::optional<QMargins> drawn = x11::FrameExtentsOf(windowHandle());
+  const QScreen* where = screen();
+  if (drawn && where) LearnFrameExtents(x11::WindowKind::kMain, *drawn, *where);
+  if (placed_by_frame_) {
+    const qreal dpr = where ? where->devicePixelRatio() : 1.0;
+    const QSize outerPixels = (QSizeF(asked_outer_.size()) * dpr).toSize();
+    if (!drawn || !where ||
+        !PlausibleFrameExtents(*drawn, (QSizeF(where->geometry().size()) * dpr).toSize())) {
+      setUpdatesEnabled(true);
+      return;
+    }
+    // Qt would ask for the client's place again with the size, and with the gravity of a
+    // client's place: the frame would move by its title bar.
+    x11::ResizeClient(windowHandle(), outerPixels.shrunkBy(*drawn));
+    fitted_size_ = asked_outer_.size().shrunkBy(frame);
+    return;
+  }
   resize(asked_outer_.size().shrunkBy(frame));
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event) {
+  // A manager that has gone before telling the frame draws none.
+  if (watched == windowHandle() && event->type() == QEvent::Expose && !updatesEnabled() &&
+      placed_by_frame_ && !x11::WindowManagerRunning()) {
+    setUpdatesEnabled(true);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The X server has given the client its final size: the first drawing may go out.
+  if (!updatesEnabled() && placed_by_frame_ && event->size() == fitted_size_) {
+    setUpdatesEnabled(true);
+  }
 }
 
 void TForm::FocusFirstControl() {

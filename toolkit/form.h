@@ -35,7 +35,9 @@ class TForm : public QWidget {
   static TForm* MainWindow();
 
   // Before the window's first showing, asks the window manager for its frame, so that the
-  // window is mapped once, at its outer size.
+  // window is mapped once, at its outer size, and names the program's desktop entry. Where the
+  // manager tells the frame only once it has drawn it, the frame's place is asked for instead,
+  // and the client is fitted into the outer size before anything of it is drawn.
   void setVisible(bool visible) override;
 
   // Learns, unless it has already, where a manager that tells no frame put the client relative
@@ -50,6 +52,8 @@ class TForm : public QWidget {
   void DoCreate(const std::function<void()>& onCreate);
 
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -62,6 +66,8 @@ class TForm : public QWidget {
   QMargins fitted_frame_;           // the frame, in our pixels, taken off the client; none yet
   QPoint asked_client_position_;    // in the screen's pixels, where the client was made
   bool placement_learnt_ = true;    // nothing to learn until placed before creation
+  bool placed_by_frame_ = false;    // asked for the frame's place, with north-west gravity
+  QSize fitted_size_;               // the client size asked for once the frame was known
 };
 
 }  // namespace toolkit

@@ -18,6 +18,7 @@
 #include "toolkit/form.h"
 #include "toolkit/desktop/frame_extents.h"
 #include "toolkit/desktop/title_bar_font.h"
+#include "toolkit/desktop/x11_window_hints.h"
 
 namespace toolkit {
 namespace {
@@ -63,6 +64,14 @@ void MessageBoxWindow::setVisible(bool visible) {
     PlaceBeforeCreation();
     create();
     x11::SetCloseOnlyHints(windowHandle());
+    x11::SetDesktopEntry(windowHandle(), QGuiApplication::desktopFileName());
+    // Owned by the main window from its first map: Qt would otherwise name its own hidden
+    // window as the owner, and a manager that sees that first (KWin) keeps the box apart from
+    // the main window.
+    const TForm* main = TForm::MainWindow();
+    if (main && !x11::PlacesTransientWindowsItself()) {
+      windowHandle()->setTransientParent(main->windowHandle());
+    }
   }
   QMessageBox::setVisible(visible);
   if (visible && windowHandle()) windowHandle()->installEventFilter(this);
@@ -155,10 +164,12 @@ void MessageBoxWindow::OnPlaced(bool whereverItIs) {
     if (!near(*at, asked) && !near(*at, asked + PlacementOffset())) return;
   }
   placed_ = true;
-  // Transient for the main window only once placed: a manager that places transient windows
-  // itself (weston's) would otherwise ignore the place it was created at.
-  if (const TForm* main = TForm::MainWindow()) {
+  // Where the manager places transient windows itself (weston's), the box is made transient for
+  // the main window only now, once it is where it was made.
+  const TForm* main = TForm::MainWindow();
+  if (main && x11::PlacesTransientWindowsItself()) {
     x11::SetTransientFor(windowHandle(), main->windowHandle());
+    windowHandle()->setTransientParent(main->windowHandle());
   }
   // Where the manager did not tell the frame before, or told it wrong, it has now drawn one:
   // move once so that the frame is centred.

@@ -1,6 +1,7 @@
 // MessageBoxWindow: the window of the message and error boxes. It knows its final size before its
 // native window exists, so it is created where it stays: its frame centred on the main window's
-// screen, wide enough for the whole title, transient for the main window, never left minimised.
+// screen, wide enough for the whole title, transient for the main window from its first map,
+// never left minimised.
 
 #ifndef KEYINDEX_TOOLKIT_MESSAGE_BOX_WINDOW_H_
 #define KEYINDEX_TOOLKIT_MESSAGE_BOX_WINDOW_H_
@@ -39,7 +40,8 @@ class MessageBoxWindow : public QMessageBox {
   QSize FinalSize();
   void PlaceBeforeCreation();
   // Once the manager has put the box where it asked (or, with `whereverItIs`, at once): makes it
-  // transient for the main window and centres it again if its frame proved other than assumed.
+  // transient for the main window where the manager would otherwise have placed it itself, and
+  // centres it again if its frame proved other than assumed.
   void OnPlaced(bool whereverItIs = false);
   QPoint CentredPosition(const std::optional<QMargins>& frame) const;
 

@@ -1,17 +1,21 @@
 #!/usr/bin/python3
 """keyindex on a real desktop, measured from outside the way a user sees it.
 
-Starts an X server (Xvfb, or weston with Xwayland), a window manager, and the built program with no
-platform chosen; then Create Index and Add key, and checks each of the five boxes and the main
-window through the X server itself: frames centred, titles drawn whole, dialog hints, the main
-window mapped once at its place and size, its icon, and every box answered a different way.
+Starts an X server (Xvfb, or weston with Xwayland, or a whole GNOME Shell or KWin session), a
+window manager, and the built program with no platform chosen; then Add key before any index
+(four trace boxes and the error box), Create Index and Add key (five trace boxes), and checks each
+box and the main window through the X server itself: frames centred, titles drawn whole, dialog
+hints, each box owned by the main window from its first map and never moved once shown, the main
+window at its place and size from its first map and drawn only at its size, its icon and
+desktop entry, and the boxes of each run answered each a different way.
 What the server did is read from its own record (see WindowHistory), so nothing comes and goes
 unseen, however slow this script is; where weston's own placement race decides where a window
 goes, the program is judged by what it asked for (see judge_weston).
 
 Usage: desktop_test.py KEYINDEX --manager NAME [--scale 2] [--icon SVG] [--kill-manager-at N]
-NAME: none, openbox, xfwm4, metacity, weston, or silent / nonsense (a stand-in manager of this
-script that never answers the frame-extents request, or answers it with nonsense).
+NAME: none, openbox, xfwm4, metacity, weston, a whole desktop session (gnome-wayland, gnome-x11,
+kwin-wayland, kwin-x11: see desktop_sessions.py), or silent / nonsense (a stand-in manager of
+this script that never answers the frame-extents request, or answers it with nonsense).
 """
 
 import argparse
@@ -25,12 +29,19 @@ import threading
 import time
 
 from Xlib import X, Xatom, Xutil, display, error, protocol
-from Xlib.ext import record
+from Xlib.ext import damage, record
 from Xlib.protocol import rq
+
+import desktop_sessions
 
 SCREEN = (1280, 1024)
 MAIN_OUTER = (198, 117, 928, 592)
-TRACES = ["a1", "a2", "a3", "a4", "a5"]
+# Two runs of boxes, each opened by keys sent to Form1: Add key before any index (its four trace
+# boxes, then the error box), and then Create Index and Add key (its five trace boxes). The focus
+# starts on Create Index, and after the error box it is back on Add key.
+RUNS = [(["Tab", "Tab", "Tab", "Return"], ["a1", "a2", "a3", "a4", "error"]),
+        (["Tab", "Tab", "Tab", "Tab", "Return", "Tab", "Tab", "Tab", "Return"],
+         ["a1", "a2", "a3", "a4", "a5"])]
 # How each box is answered, in turn: every way a user has of closing one.
 ANSWERS = ["Return", "Escape", "space", "close box", "click on OK"]
 MANAGER_COMMANDS = {
@@ -40,6 +51,21 @@ MANAGER_COMMANDS = {
 }
 # Managers that draw a title bar this script can read the title from.
 TITLED = {"openbox", "xfwm4", "metacity"}
+# Managers that frame every window.
+FRAMING = TITLED | set(desktop_sessions.SESSIONS)
+# Managers that minimise a box when asked, as a pager would. GNOME's keeps a modal dialog
+# attached to its owner, where it cannot be minimised alone.
+MINIMISABLE = FRAMING - {"gnome-wayland", "gnome-x11"}
+# Managers that place a box themselves, centred on the window it is modal for (GNOME's
+# attach-modal-dialogs); the others centre it where it asked, on the screen.
+CENTRE_ON_OWNER = {"gnome-wayland", "gnome-x11"}
+# Managers that let every dialog be minimised, whatever its hints say; that is recovered from.
+MINIMISE_ANY_DIALOG = {"openbox", "kwin-wayland", "kwin-x11"}
+# Managers that tell a window's frame only once they have drawn it: there the client is fitted
+# into its outer size after the map, before it is first drawn.
+FRAME_TOLD_AFTER_MAP = {"kwin-wayland", "kwin-x11"}
+# The desktop entry the program names on its windows, as KDE and GTK programs do.
+DESKTOP_ENTRY = b"keyindex"
 
 
 class Failure(Exception):
@@ -93,6 +119,14 @@ class Desktop:
     def start_server(self):
         if self.args.manager == "weston":
             return self.start_weston()
+        if self.args.manager in desktop_sessions.SESSIONS:
+            self.env = desktop_sessions.start_session(self.args.manager, self.scale, self.work,
+                                                      self.env, self.start, self.start_xvfb,
+                                                      wait_for)
+            return
+        self.env["DISPLAY"] = self.start_xvfb()
+
+    def start_xvfb(self):
         read, write = os.pipe()
         width, height = self.size
         server = subprocess.Popen(
@@ -112,7 +146,7 @@ class Desktop:
         os.close(read)
         if not number.strip():
             raise Failure("Xvfb did not start")
-        self.env["DISPLAY"] = ":" + number.decode().strip()
+        return ":" + number.decode().strip()
 
     def start_weston(self):
         if shutil.which("weston") is None or shutil.which("Xwayland") is None:
@@ -141,6 +175,8 @@ class Desktop:
                         XDG_SESSION_TYPE="wayland")
 
     def connect(self):
+        if "XAUTHORITY" in self.env:  # the server's cookie, which python-xlib reads from here
+            os.environ["XAUTHORITY"] = self.env["XAUTHORITY"]
         self.x = display.Display(self.env["DISPLAY"])
         self.root = self.x.screen().root
         self.atom = lambda name: self.x.intern_atom(name)
@@ -165,6 +201,8 @@ class Desktop:
             return
         if name == "none":
             return
+        if name in desktop_sessions.SESSIONS:
+            return self.wait_for_session(name)
         if name in ("silent", "nonsense"):
             command = [sys.executable, os.path.abspath(__file__), "--stand-in", name]
         else:
@@ -186,6 +224,21 @@ class Desktop:
                 probe, "_NET_FRAME_EXTENTS", Xatom.CARDINAL))
         probe.destroy()
         self.x.sync()
+        print(f"{name} took the screen in {time.monotonic() - started:.2f} s")
+
+    def wait_for_session(self, name):
+        """A session's manager starts with its server: it is ready once it frames a new window."""
+        started = time.monotonic()
+        wait_for(f"{name} to take the screen", 40, self.manager_running)
+        probe = self.root.create_window(0, 0, 100, 50, 0, X.CopyFromParent)
+        probe.map()
+        self.x.sync()
+        wait_for(f"{name} to frame a window", 20, lambda: self.window_property(
+            probe, "_NET_FRAME_EXTENTS", Xatom.CARDINAL))
+        probe.destroy()
+        self.x.sync()
+        if name.startswith("gnome"):
+            desktop_sessions.leave_overview(self.env, wait_for)
         print(f"{name} took the screen in {time.monotonic() - started:.2f} s")
 
     def activate(self, window, seconds=30):
@@ -357,9 +410,9 @@ class WindowHistory(threading.Thread):
     delivered them to any client, recorded through the RECORD extension from before the program
     starts: no event can come and go before it is asked for, however slow this script is."""
 
-    # Creation, maps, reparenting, sizes, and what a client asked its manager for: a place, a
-    # map, a property changed.
-    EVENTS = (X.CreateNotify, X.PropertyNotify)
+    # Creation, reparenting, maps and sizes, and what a client asked its manager for (a place,
+    # a map); and property changes (who owns a box, what a client changed after its map).
+    EVENTS = ((X.CreateNotify, X.ConfigureRequest), (X.PropertyNotify, X.PropertyNotify))
 
     def __init__(self, name):
         super().__init__(daemon=True)
@@ -370,8 +423,8 @@ class WindowHistory(threading.Thread):
         self.context = self.control.record_create_context(0, [record.AllClients], [{
             "core_requests": (0, 0), "core_replies": (0, 0),
             "ext_requests": (0, 0, 0, 0), "ext_replies": (0, 0, 0, 0),
-            "delivered_events": self.EVENTS, "device_events": (0, 0), "errors": (0, 0),
-            "client_started": False, "client_died": False}])
+            "delivered_events": events, "device_events": (0, 0), "errors": (0, 0),
+            "client_started": False, "client_died": False} for events in self.EVENTS])
         self.control.sync()
         self.data = display.Display(name)
         self.lock = threading.Condition()
@@ -424,7 +477,14 @@ class WindowHistory(threading.Thread):
         elif event.type == X.MapRequest:
             self.seen.append(("ask to map", event.window.id, None, None, None, None, None))
         elif event.type == X.PropertyNotify:
-            self.seen.append(("property", event.window.id, event.atom, None, None, None, None))
+            self.seen.append(("property", event.window.id, None, event.atom, None, None, None))
+
+    def property_changes(self, window_id, atom):
+        """Where in the window's events (as events() gives them) `atom` changed, and where the
+        window was first mapped (None when it was not)."""
+        found = self.events(window_id)
+        mapped = next((i for i, e in enumerate(found) if e[0] == "map"), None)
+        return [i for i, e in enumerate(found) if e[0] == "property" and e[1] == atom], mapped
 
     def sync(self, seconds=20):
         """Returns once every event the server made before this call is in the history."""
@@ -469,7 +529,7 @@ class WindowHistory(threading.Thread):
                 place = [x if x is not None else place[0], y if y is not None else place[1]]
                 size = [width or size[0], height or size[1]]
             elif kind == "ask to map":
-                later = {self.control.get_atom_name(e[2]) for e in mine[number:]
+                later = {self.control.get_atom_name(e[3]) for e in mine[number:]
                          if e[0] == "property"}
                 moves = [e[3:5] for e in mine[number:]
                          if e[0] == "ask to configure" and e[3:5] != (None, None)]
@@ -486,26 +546,65 @@ class WindowHistory(threading.Thread):
             return any(kind == "unmap" and window == window_id
                        for kind, window, *_ in self.seen[start:])
 
-    def moves_after_map(self, window_id, before=None):
-        """The places a child of the root went to after it was first mapped, until it was first
+    def moves_after_map(self, window_id, client_id=None, before=None):
+        """The places a child of the root went to after it was first shown, until it was first
         unmapped or the history had `before` events: [] for a window that stayed where it was
-        mapped."""
+        shown. A frame holding `client_id` is shown when the client is mapped: a manager may map
+        its frame before it places it (mutter), or map it at a size of 1x1 (KWin), and neither
+        shows anything."""
         with self.lock:
-            mine = [(kind, x, y) for kind, window, _, x, y, _, _ in self.seen[:before]
-                    if window == window_id]
-        place, mapped, moves = None, False, []
-        for kind, x, y in mine:
-            if kind == "configure":
-                if mapped and (x, y) != place:
+            seen = self.seen[:before]
+        shown_by = client_id or window_id
+        place, shown, moves = None, False, []
+        for kind, window, _, x, y, width, height in seen:
+            if window == window_id and kind in ("create", "configure"):
+                if shown and place is not None and (x, y) != place:
                     moves.append((x, y))
-                place = (x, y)
-            elif kind == "create":
-                place = (x, y)
-            elif kind == "map":
-                mapped = True
-            elif kind == "unmap" and mapped:
+                place = (x, y) if (width, height) != (1, 1) else None
+            elif window == shown_by and kind == "map":
+                shown = True
+            elif window in (window_id, shown_by) and kind == "unmap" and shown:
                 break
         return moves
+
+
+class Drawings(threading.Thread):
+    """How far the drawings into each new window reach, as the server's DAMAGE extension reports
+    them: what a compositor can show of the window, whatever its size then. A window is followed
+    from just after its creation, long before a program has anything to draw."""
+
+    def __init__(self, name):
+        super().__init__(daemon=True)
+        self.x = display.Display(name)
+        self.x.damage_query_version()
+        self.code = self.x.extension_event.DamageNotify
+        # A window that goes at once, or an input-only one, refuses a damage record.
+        self.x.set_error_handler(lambda *_: None)
+        self.x.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.x.sync()
+        self.lock = threading.Lock()
+        self.reach = {}  # window id: (width, height) reached so far
+        self.start()
+
+    def run(self):
+        try:
+            while True:
+                event = self.x.next_event()
+                if event.type == X.CreateNotify:
+                    event.window.damage_create(damage.DamageReportRawRectangles)
+                    self.x.flush()
+                elif event.type == self.code:
+                    area = event.area
+                    with self.lock:
+                        width, height = self.reach.get(event.drawable.id, (0, 0))
+                        self.reach[event.drawable.id] = (max(width, area.x + area.width),
+                                                         max(height, area.y + area.height))
+        except Exception:  # the server has gone at the end of the test
+            return
+
+    def of(self, window_id):
+        with self.lock:
+            return self.reach.get(window_id)
 
 
 # --- the title bar ------------------------------------------------------------------------
@@ -529,6 +628,12 @@ def ink_of_title(desktop, title):
         wait_for("a reference window's frame", 10,
                  lambda: desktop.window_property(window, "_NET_FRAME_EXTENTS", Xatom.CARDINAL))
         desktop.activate(window)
+
+        def placed():  # a busy manager tells the frame before it has placed it
+            x, y, width, height = desktop.frame_rect(window)
+            return (desktop.extents(window)[2] > 0 and x >= 0 and y >= 0 and
+                    x + width <= desktop.size[0] and y + height <= desktop.size[1])
+        wait_for("a reference window placed on the screen", 10, placed)
         top = desktop.extents(window)[2]
         x, y, width, _ = desktop.frame_rect(window)
         windows.append(window)
@@ -544,8 +649,10 @@ def ink_of_title(desktop, title):
         columns = [c for c in range(width) for r in range(height)
                    if titled[(r * width + c) * 4:(r * width + c) * 4 + 3] !=
                    untitled[(r * width + c) * 4:(r * width + c) * 4 + 3]]
-        if not columns or max(columns) - min(columns) > width // 2:
-            return None
+        if not columns:
+            return None  # a busy manager had drawn neither title yet: both bars are blank
+        if max(columns) - min(columns) > width // 2:
+            return None  # unlike all over: one was caught before it was drawn active
         first, last = min(columns), max(columns)
         return ([titled[(r * width + first) * 4:(r * width + last + 1) * 4]
                  for r in range(height)], last - first + 1)
@@ -650,8 +757,9 @@ def judge_weston(desktop, history, window, name, places, size, where_asked, seco
 X_US_POSITION, X_P_POSITION = 1, 4  # WM_NORMAL_HINTS flags
 
 
-def check_mapped_once(history):
-    """Form1's client keeps the size it was mapped with: its frame was known before."""
+def check_mapped_once(desktop, history, reach, report):
+    """Form1's client keeps the size it was mapped with, where its frame was known before; and
+    nothing is ever drawn into it beyond its last size, so no compositor shows another."""
     kinds = [kind for kind, _, _ in history]
     if "map" not in kinds:
         raise Failure(f"the server reported no map of Form1: {history}")
@@ -659,7 +767,12 @@ def check_mapped_once(history):
     for _, width, height in history[kinds.index("map"):]:
         if not sizes or sizes[-1] != (width, height):
             sizes.append((width, height))
-    if len(sizes) > 1:
+    report.append(f"Form1's client sizes from its map {sizes}; drawn up to {reach}")
+    if not reach:
+        raise Failure("the server reported no drawing into Form1")
+    if reach[0] > sizes[-1][0] or reach[1] > sizes[-1][1]:
+        raise Failure(f"Form1 was drawn up to {reach}, beyond its size {sizes[-1]}")
+    if len(sizes) > 1 and desktop.args.manager not in FRAME_TOLD_AFTER_MAP:
         raise Failure(f"Form1 changed size after it was mapped: {sizes}")
 
 
@@ -691,7 +804,7 @@ def check_icon(desktop, main, svg):
     return sorted(icons)
 
 
-def check_box(desktop, box, main, ink):
+def check_box(desktop, box, main, ink, history):
     problems = []
     kinds = desktop.atoms(box, "_NET_WM_WINDOW_TYPE")
     if "_NET_WM_WINDOW_TYPE_DIALOG" not in kinds:
@@ -705,13 +818,12 @@ def check_box(desktop, box, main, ink):
         problems.append(f"Motif hints offer minimise or maximise: {motif}")
     allowed = desktop.atoms(box, "_NET_WM_ALLOWED_ACTIONS")
     offered = {a for a in allowed if "MAXIMIZE" in a}
-    # Openbox lets every dialog be minimised, whatever its hints say; that is recovered from.
-    if desktop.args.manager != "openbox":
+    if desktop.args.manager not in MINIMISE_ANY_DIALOG:
         offered |= {a for a in allowed if "MINIMIZE" in a}
     if offered:
         problems.append(f"manager allows {sorted(offered)}")
-    wait_for("the box to be transient for Form1", 5, lambda: desktop.window_property(
-        box, "WM_TRANSIENT_FOR", Xatom.WINDOW) == [main.id])
+    problems += check_owner(desktop, box, main, history)
+    problems += check_desktop_entry(desktop, box)
     if ink:
         try:
             wait_for("the box's title drawn whole", 5, lambda: title_drawn_whole(desktop, box, ink))
@@ -720,10 +832,45 @@ def check_box(desktop, box, main, ink):
     return problems
 
 
-def centre_offset(desktop, box):
+def check_owner(desktop, box, main, history):
+    """The box is transient for Form1 from its first map on: WM_TRANSIENT_FOR names Form1 and
+    has not changed since the map. Weston's manager places a transient window on its own, so
+    there the box is made transient just after it is placed."""
+    if desktop.args.manager == "weston":
+        wait_for("the box to be transient for Form1", 5, lambda: desktop.window_property(
+            box, "WM_TRANSIENT_FOR", Xatom.WINDOW) == [main.id])
+        return []
+    history.sync()
+    owner = desktop.window_property(box, "WM_TRANSIENT_FOR", Xatom.WINDOW)
+    changes, mapped = history.property_changes(box.id, desktop.atom("WM_TRANSIENT_FOR"))
+    problems = []
+    if owner != [main.id]:
+        problems.append(f"transient for {owner}, not Form1 ({main.id})")
+    if mapped is None:
+        problems.append("the server reported no map of the box")
+    elif any(i > mapped for i in changes):
+        problems.append("WM_TRANSIENT_FOR changed after the box was mapped")
+    return problems
+
+
+def check_desktop_entry(desktop, window):
+    problems = []
+    for name in ("_KDE_NET_WM_DESKTOP_FILE", "_GTK_APPLICATION_ID"):
+        value = desktop.window_property(window, name)
+        if value != DESKTOP_ENTRY:
+            problems.append(f"{name} is {value!r}, not {DESKTOP_ENTRY!r}")
+    return problems
+
+
+def centre_offset(desktop, box, main):
+    """How far the box's frame centre is from where it belongs: the screen's centre, or on a
+    desktop that centres a modal box on its owner, Form1's frame centre."""
     # Where the manager tells no frame, the client area is what is centred.
     told = desktop.extents(box) != (0, 0, 0, 0) or desktop.args.manager == "none"
     x, y, width, height = desktop.frame_rect(box) if told else desktop.client_rect(box)
+    if desktop.args.manager in CENTRE_ON_OWNER:
+        mx, my, mwidth, mheight = desktop.frame_rect(main)
+        return (x + width / 2 - (mx + mwidth / 2), y + height / 2 - (my + mheight / 2))
     screen_width, screen_height = desktop.size
     return (x + width / 2 - screen_width / 2, y + height / 2 - screen_height / 2)
 
@@ -771,6 +918,7 @@ def run(args, work):
         ink = ink_of_title(desktop, "keyindex") if args.manager in TITLED else None
 
         history = WindowHistory(desktop.env["DISPLAY"])
+        drawings = Drawings(desktop.env["DISPLAY"])
         desktop.start_program()
 
         def form1():
@@ -778,40 +926,50 @@ def run(args, work):
                         None)
         main = wait_for("the window Form1 to be mapped", 30, form1)
         main_where_asked = check_main_window(desktop, history, report)
+        entry = check_desktop_entry(desktop, main)
+        if entry:
+            raise Failure("Form1: " + "; ".join(entry))
         sizes = check_icon(desktop, main, args.icon)
         report.append(f"icon sizes {sizes}")
 
-        if args.manager == "weston":
-            desktop.send_keys(main, "Return", "Tab", "Tab", "Tab", "Return")
-        else:
-            desktop.send_to_root(main, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
-            desktop.xdotool("windowfocus", "--sync", str(main.id))
-            desktop.xdotool("key", "--delay", "30", "Return", "Tab", "Tab", "Tab", "Return")
-
         problems = []
-        for number, (trace, how) in enumerate(zip(TRACES, ANSWERS), start=1):
-            box = wait_for(f"box {number}", 20, lambda: next(
+        boxes = [(keys if i == 0 else None, name) for keys, names in RUNS
+                 for i, name in enumerate(names)]
+        for number, ((keys, trace), how) in enumerate(
+                zip(boxes, ANSWERS * len(RUNS)), start=1):
+            if keys and args.manager == "weston":
+                desktop.send_keys(main, *keys)
+            elif keys:
+                desktop.send_to_root(main, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
+                desktop.xdotool("windowfocus", "--sync", str(main.id))
+                desktop.xdotool("key", "--delay", "30", *keys)
+            box = wait_for(f"box {number} ({trace})", 20, lambda: next(
                 (w for w in desktop.program_windows() if w.id != main.id), None))
             # Mapped, a box is where it stays: its manager placed it before it mapped it, and a
             # move after that is the program's, seen in the history below.
             frame, placed_until = desktop.top_level(box), None
+            # KWin maps its frame at 1x1 first, which shows nothing, and gives it its place and
+            # size a moment later: the box is shown from then on.
+            wait_for(f"box {number}'s frame to take its size", 5,
+                     lambda: frame.get_geometry().width > 1)
             centred = True
             if args.manager == "weston":
                 # Weston shows a box where it asked to be, or first elsewhere and then there.
                 centred, line = judge_weston(
                     desktop, history, box, f"box {number}",
                     weston_box_places(desktop, box, main_where_asked), desktop.client_rect(box)[2:],
-                    lambda: near(centre_offset(desktop, box), (0, 0), 2))
+                    lambda: near(centre_offset(desktop, box, main), (0, 0), 2))
                 report.append(line)
-            placed, offset = desktop.client_rect(box), centre_offset(desktop, box)
-            report.append(f"box {number}: client {placed[2]}x{placed[3]}, frame centre offset "
-                          f"{offset[0]:+.1f},{offset[1]:+.1f}")
+            placed, offset = desktop.client_rect(box), centre_offset(desktop, box, main)
+            report.append(f"box {number} ({trace}): client {placed[2]}x{placed[3]}, frame centre "
+                          f"offset {offset[0]:+.1f},{offset[1]:+.1f}")
             if desktop.title(box) != "keyindex":
                 problems.append(f"box {number} is titled {desktop.title(box)!r}")
             if centred and (abs(offset[0]) > 2 or abs(offset[1]) > 2):
                 problems.append(f"box {number} is off centre by {offset}")
-            problems += [f"box {number}: {p}" for p in check_box(desktop, box, main, ink)]
-            if number == 2 and args.manager in TITLED:
+            problems += [f"box {number}: {p}" for p in check_box(desktop, box, main, ink,
+                                                                  history)]
+            if number == 2 and args.manager in MINIMISABLE:
                 # Every manager here minimises a box when asked, as a pager would; the program
                 # shows it again, or its window would be left blocked with no box to answer.
                 start = history.count()
@@ -839,9 +997,9 @@ def run(args, work):
             answer(desktop, box, how)
             wait_for(f"box {number} to close on {how}", 10,
                      lambda: box.id not in {w.id for w in desktop.program_windows()})
-            if args.manager in TITLED:
+            if args.manager in FRAMING:
                 history.sync()
-                moves = history.moves_after_map(frame.id, placed_until)
+                moves = history.moves_after_map(frame.id, box.id, placed_until)
                 if moves:
                     problems.append(f"box {number} moved after it was mapped, to {moves}")
         # A box that came late would block the close below, and the program would not end.
@@ -850,7 +1008,7 @@ def run(args, work):
             problems.append(f"{len(left)} window(s) besides Form1 still open")
         # Form1's whole life so far, to the last event the server made.
         history.sync()
-        check_mapped_once(history.of(main.id))
+        check_mapped_once(desktop, history.of(main.id), drawings.of(main.id), report)
         report.append(f"Form1 mapped once: {history.of(main.id)}")
         if problems:
             raise Failure("; ".join(problems))

@@ -12,12 +12,17 @@ constexpr std::chrono::milliseconds kAnswerWait{250};
 
 struct Learnt {
   bool asked = false;
+  bool drawn = false;  // taken from a frame the manager drew, not from its answer to a request
   std::optional<QMargins> extents;  // empty: asked, and the manager did not tell
 };
 
 Learnt& LearntFor(x11::WindowKind kind) {
   static std::array<Learnt, 2> learnt;
   return learnt[kind == x11::WindowKind::kBox ? 1 : 0];
+}
+
+x11::WindowKind OtherKind(x11::WindowKind kind) {
+  return kind == x11::WindowKind::kBox ? x11::WindowKind::kMain : x11::WindowKind::kBox;
 }
 
 // The manager's frames are in the screen's device pixels.
@@ -46,7 +51,11 @@ std::optional<QMargins> FrameExtents(x11::WindowKind kind, QSize deviceSize,
       learnt.extents.reset();
     }
   }
-  return learnt.extents;
+  if (learnt.extents) return learnt.extents;
+  // A manager that tells no frame before mapping (KWin) still draws one, and its frame around
+  // the program's other kind of window is the best guess: the caller checks it once mapped.
+  const Learnt& other = LearntFor(OtherKind(kind));
+  return other.drawn ? other.extents : std::nullopt;
 }
 
 bool LearnFrameExtents(x11::WindowKind kind, const QMargins& extents, const QScreen& screen) {
@@ -54,6 +63,7 @@ bool LearnFrameExtents(x11::WindowKind kind, const QMargins& extents, const QScr
   Learnt& learnt = LearntFor(kind);
   const bool changed = learnt.extents != extents;
   learnt.asked = true;
+  learnt.drawn = true;
   learnt.extents = extents;
   return changed;
 }

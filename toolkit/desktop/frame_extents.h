@@ -20,7 +20,8 @@ namespace toolkit {
 bool PlausibleFrameExtents(const QMargins& extents, const QSize& screenSize);
 
 // The frame around a window of `kind` with the client size `deviceSize` on `screen`: no margins
-// where no window manager runs; empty where the manager has not told (in time, or plausibly).
+// where no window manager runs; where the manager has not told (in time, or plausibly), the
+// frame it drew around the other kind of window, if it has drawn one, or else empty.
 std::optional<QMargins> FrameExtents(x11::WindowKind kind, QSize deviceSize,
                                      const QScreen& screen);
 

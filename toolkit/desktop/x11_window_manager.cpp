@@ -2,58 +2,13 @@
 
 #include <xcb/xcb.h>
 
-#include <QByteArray>
-#include <QGuiApplication>
-#include <QHash>
-#include <array>
 #include <cstdlib>
 #include <thread>
 
+#include "toolkit/desktop/x11_connection.h"
+
 namespace toolkit::x11 {
 namespace {
-
-xcb_connection_t* Connection() {
-  const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-  const auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t Root(xcb_connection_t* connection) {
-  return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-}
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  static QHash<QByteArray, xcb_atom_t> known;
-  const QByteArray key(name);
-  if (const auto it = known.constFind(key); it != known.constEnd()) return *it;
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(key.size()), name),
-      nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  std::free(reply);
-  if (atom != XCB_ATOM_NONE) known.insert(key, atom);
-  return atom;
-}
-
-// The property's 32-bit items, or an empty list when the window has no such property.
-QList<uint32_t> Cardinals(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
-                          xcb_atom_t type) {
-  QList<uint32_t> items;
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      connection, xcb_get_property(connection, 0, window, property, type, 0, 32), nullptr);
-  if (reply && reply->format == 32 && reply->type == type) {
-    const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-    items = QList<uint32_t>(data, data + xcb_get_property_value_length(reply) / 4);
-  }
-  std::free(reply);
-  return items;
-}
-
-void SetCardinals(xcb_connection_t* connection, xcb_window_t window, const char* property,
-                  xcb_atom_t type, const QList<uint32_t>& items) {
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, Atom(connection, property), type,
-                      32, static_cast<uint32_t>(items.size()), items.constData());
-}
 
 // _NET_FRAME_EXTENTS holds left, right, top, bottom.
 std::optional<QMargins> ReadFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
@@ -73,11 +28,6 @@ xcb_window_t SupportingWindowManager(xcb_connection_t* connection) {
   return !self.isEmpty() && self[0] == named[0] ? named[0] : xcb_window_t{XCB_WINDOW_NONE};
 }
 
-// Motif window-manager hints: which fields count, and the functions and decorations offered.
-constexpr uint32_t kMotifFunctionsAndDecorations = 1 | 2;
-constexpr uint32_t kMotifMoveClose = 4 | 32;
-constexpr uint32_t kMotifBorderTitleMenu = 2 | 8 | 16;
-
 // The hints Qt gives a window of the kind, as far as they change the frame a manager draws:
 // its type, and for a box a fixed size with no resize, minimise or maximise (Motif hints).
 void SetProbeHints(xcb_connection_t* connection, xcb_window_t probe, WindowKind kind,
@@ -95,7 +45,7 @@ void SetProbeHints(xcb_connection_t* connection, xcb_window_t probe, WindowKind 
   sizeHints[6] = sizeHints[8] = height;
   SetCardinals(connection, probe, "WM_NORMAL_HINTS", XCB_ATOM_WM_SIZE_HINTS, sizeHints);
   SetCardinals(connection, probe, "_MOTIF_WM_HINTS", Atom(connection, "_MOTIF_WM_HINTS"),
-               {kMotifFunctionsAndDecorations, kMotifMoveClose, kMotifBorderTitleMenu, 0, 0});
+               kMotifCloseOnly);
 }
 
 }  // namespace
@@ -105,6 +55,15 @@ bool OnX11() { return Connection() != nullptr; }
 bool WindowManagerRunning() {
   xcb_connection_t* connection = Connection();
   return connection && SupportingWindowManager(connection) != XCB_WINDOW_NONE;
+}
+
+bool WindowManagerTellsFrames() {
+  xcb_connection_t* connection = Connection();
+  if (!connection || SupportingWindowManager(connection) == XCB_WINDOW_NONE) return false;
+  constexpr uint32_t kManyAtoms = 1024;  // managers list a hundred or more
+  return Cardinals(connection, Root(connection), Atom(connection, "_NET_SUPPORTED"),
+                   XCB_ATOM_ATOM, kManyAtoms)
+      .contains(Atom(connection, "_NET_FRAME_EXTENTS"));
 }
 
 QString WindowManagerName() {
@@ -181,21 +140,6 @@ std::optional<QPoint> ClientPositionOf(const QWindow* window) {
   return position;
 }
 
-void SetCloseOnlyHints(const QWindow* window) {
-  xcb_connection_t* connection = Connection();
-  if (!connection || !window || !window->handle()) return;
-  SetCardinals(connection, static_cast<xcb_window_t>(window->winId()), "_MOTIF_WM_HINTS",
-               Atom(connection, "_MOTIF_WM_HINTS"),
-               {kMotifFunctionsAndDecorations, kMotifMoveClose, kMotifBorderTitleMenu, 0, 0});
-  xcb_flush(connection);
-}
-
-void SetTransientFor(const QWindow* window, const QWindow* owner) {
-  xcb_connection_t* connection = Connection();
-  if (!connection || !window || !window->handle() || !owner || !owner->handle()) return;
-  SetCardinals(connection, static_cast<xcb_window_t>(window->winId()), "WM_TRANSIENT_FOR",
-               XCB_ATOM_WINDOW, {static_cast<uint32_t>(owner->winId())});
-  xcb_flush(connection);
-}
+bool PlacesTransientWindowsItself() { return WindowManagerName() == QLatin1String("Weston WM"); }
 
 }  // namespace toolkit::x11

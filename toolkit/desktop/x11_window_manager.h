@@ -1,6 +1,6 @@
-// What the program asks of an X11 window manager, through the EWMH and ICCCM properties.
-// Off the xcb platform, or with no X connection, every query answers "unknown" and every change
-// does nothing, so callers need no platform test of their own.
+// What an X11 window manager tells the program, through the EWMH and ICCCM properties: whether
+// one runs, what it is, the frames it draws, where it put a window. Off the xcb platform, or with
+// no X connection, every query answers "unknown", so callers need no platform test of their own.
 
 #ifndef KEYINDEX_TOOLKIT_DESKTOP_X11_WINDOW_MANAGER_H_
 #define KEYINDEX_TOOLKIT_DESKTOP_X11_WINDOW_MANAGER_H_
@@ -24,6 +24,10 @@ bool WindowManagerRunning();
 // The window manager's name (_NET_WM_NAME of its check window), or empty.
 QString WindowManagerName();
 
+// True when the running window manager says (_NET_SUPPORTED) that it tells the frames it draws
+// (_NET_FRAME_EXTENTS), if only once it has drawn one.
+bool WindowManagerTellsFrames();
+
 // The kinds of window whose decoration the program asks about before it maps one.
 enum class WindowKind {
   kMain,  // a normal, resizable top-level window
@@ -43,15 +47,10 @@ std::optional<QMargins> FrameExtentsOf(const QWindow* window);
 // Where the client area of `window` is on the screen, in device pixels, as the X server has it.
 std::optional<QPoint> ClientPositionOf(const QWindow* window);
 
-// Offers only moving and closing `window` in its Motif window-manager hints, with a border,
-// title and window menu: Qt's own hints always offer resizing, which makes some managers draw a
-// maximise button on a window of fixed size.
-// REQUIRES: `window` is created and not yet mapped.
-void SetCloseOnlyHints(const QWindow* window);
-
-// Makes `window` transient for `owner` (WM_TRANSIENT_FOR), so that the window manager keeps it
-// above its owner and minimises or moves them together.
-void SetTransientFor(const QWindow* window, const QWindow* owner);
+// True where the window manager puts a window that is transient for a mapped one at a place of
+// its own, whatever place it was made at (weston's for X does): there a box is made transient
+// only once it has been placed.
+bool PlacesTransientWindowsItself();
 
 }  // namespace toolkit::x11
 

@@ -1,0 +1,115 @@
+"""Headless GNOME Shell and KWin sessions for the desktop tests, each with its own buses, home and
+runtime folder, as a user's login would have them.
+
+A session is started by start_session(name, scale, work, env, start, start_xvfb, wait_for):
+`start(command, log, env)` runs a process whose group the caller ends, `start_xvfb()` starts an
+Xvfb and returns its DISPLAY, `wait_for(what, seconds, probe)` waits for probe() to be true and
+fails after the deadline. The result is the environment the program and the test's own X
+connection need (DISPLAY, XAUTHORITY, and for a Wayland session WAYLAND_DISPLAY).
+"""
+
+import os
+import re
+import shutil
+import subprocess
+
+SESSIONS = ("gnome-wayland", "gnome-x11", "kwin-wayland", "kwin-x11")
+SCREEN = (1280, 1024)
+
+
+def _bus(work, name, start, env, wait_for):
+    """A private D-Bus daemon on a socket in `work`; returns its address."""
+    path = os.path.join(work, f"{name}_bus")
+    start(["dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--nofork",
+           f"--address=unix:path={path}"], os.path.join(work, f"{name}_bus.log"), env)
+    wait_for(f"the {name} bus", 10, lambda: os.path.exists(path))
+    return f"unix:path={path}"
+
+
+def _from_log(log, pattern):
+    if not os.path.exists(log):
+        return None
+    match = re.search(pattern, open(log, errors="replace").read())
+    return match.group(1) if match else None
+
+
+def _private_env(work, env):
+    """The caller's environment without its desktop session, with a fresh home and runtime folder
+    (0700, as logind makes it)."""
+    home = os.path.join(work, "home")
+    runtime = os.path.join(work, "session-runtime")
+    os.makedirs(home, exist_ok=True)
+    os.mkdir(runtime, 0o700)
+    private = {k: v for k, v in env.items()
+               if not k.startswith(("XDG_", "DBUS_", "WAYLAND_", "GNOME_", "KDE_"))}
+    private.update(HOME=home, XDG_RUNTIME_DIR=runtime)
+    return private
+
+
+def start_session(name, scale, work, env, start, start_xvfb, wait_for):
+    """Starts session `name` (one of SESSIONS) at `scale` times the screen's pixels; returns the
+    environment to run the program in."""
+    session = _private_env(work, env)
+    start_bus = lambda bus: _bus(work, bus, start, session, wait_for)  # noqa: E731
+    session["DBUS_SESSION_BUS_ADDRESS"] = start_bus("session")
+    width, height = SCREEN[0] * scale, SCREEN[1] * scale
+    log = os.path.join(work, "manager.log")
+    if name.startswith("gnome"):
+        # GNOME Shell wants a system bus, and its own mutter settings (modal dialogs attached to
+        # their parent among them) only where the desktop says it is GNOME.
+        session["DBUS_SYSTEM_BUS_ADDRESS"] = start_bus("system")
+        session["XDG_CURRENT_DESKTOP"] = "GNOME"
+        if name == "gnome-wayland":
+            socket = "keyindex-gnome"
+            start(["gnome-shell", "--headless", "--wayland", "--virtual-monitor",
+                   f"{width}x{height}", f"--wayland-display={socket}"], log, session)
+            display = wait_for("GNOME Shell's Xwayland", 30, lambda: _from_log(
+                log, r"Using public X11 display (:\d+)"))
+            # Mutter lets only those who hold its cookie connect to its Xwayland.
+            runtime = session["XDG_RUNTIME_DIR"]
+            cookie = wait_for("Xwayland's cookie", 10, lambda: next(
+                (os.path.join(runtime, f) for f in os.listdir(runtime)
+                 if f.startswith(".mutter-Xwaylandauth")
+                 and os.path.getsize(os.path.join(runtime, f))), None))
+            session.update(DISPLAY=display, WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland",
+                           XAUTHORITY=cookie)
+        else:
+            session["DISPLAY"] = start_xvfb()
+            start(["gnome-shell", "--x11", "--replace"], log, session)
+            session["XDG_SESSION_TYPE"] = "x11"
+    else:
+        session["XDG_CURRENT_DESKTOP"] = "KDE"
+        if name == "kwin-wayland":
+            # The installed binary carries a file capability that a sandbox may refuse to run; a
+            # copy of it carries none.
+            binary = os.path.join(work, "kwin_wayland")
+            shutil.copy(shutil.which("kwin_wayland"), binary)
+            socket = "keyindex-kwin"
+            told = os.path.join(work, "kwin-display")
+            start([binary, "--virtual", "--xwayland", "--width", str(width), "--height",
+                   str(height), "--socket", socket, "--no-lockscreen",
+                   f"sh -c 'echo $DISPLAY > {told}.new && mv {told}.new {told}'"], log, session)
+            display = wait_for("KWin's Xwayland", 30, lambda: os.path.exists(told) and
+                            open(told).read().strip())
+            session.update(DISPLAY=display, WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland")
+        else:
+            session["DISPLAY"] = start_xvfb()
+            start(["kwin_x11", "--replace"], log, session)
+            session["XDG_SESSION_TYPE"] = "x11"
+    return session
+
+
+def leave_overview(session, wait_for):
+    """GNOME Shell opens on its overview, which takes the keyboard; a user would leave it
+    before using a window. Asked over the session bus, as the shell's own tools do."""
+    def ask(*words):
+        return subprocess.run(["gdbus", "call", "--session", "--dest", "org.gnome.Shell",
+                               "--object-path", "/org/gnome/Shell", "--method", *words],
+                              env=session, capture_output=True, text=True, timeout=10)
+    prop = ("org.gnome.Shell", "OverviewActive")
+    # The shell opens its overview once it has started up, which is after it names itself.
+    wait_for("GNOME Shell's overview", 30,
+          lambda: "true" in ask("org.freedesktop.DBus.Properties.Get", *prop).stdout)
+    ask("org.freedesktop.DBus.Properties.Set", *prop, "<false>")
+    wait_for("the overview to close", 10, lambda: "false" in ask(
+        "org.freedesktop.DBus.Properties.Get", *prop).stdout)
