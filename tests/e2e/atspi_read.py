@@ -82,17 +82,27 @@ def listen():
         address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
         Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
 
+    listening = [False]
+
     def registered():
-        # The first call starts the registry and waits for it.
-        events = bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
-                               "org.a11y.atspi.Registry", "GetRegisteredEvents", None, None, 0,
-                               TIMEOUT * 1000, None).unpack()[0]
+        # The first call starts the registry; one that goes while it starts is asked again, and
+        # the listeners registered again with the one that runs then.
+        try:
+            events = bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                                   "org.a11y.atspi.Registry", "GetRegisteredEvents", None, None,
+                                   0, TIMEOUT * 1000, None).unpack()[0]
+        except GLib.Error:
+            listening[0] = False
+            return False
+        if not listening[0]:
+            for kind, listener in LISTENERS.items():
+                pyatspi.Registry.deregisterEventListener(listener, kind)
+                pyatspi.Registry.registerEventListener(listener, kind)
+            listening[0] = True
+            return False
         # The registry holds them as "Object:StateChanged:Focused".
         names = {name.lower() for _, name in events}
         return all(kind.replace("-", "") in names for kind in LISTENERS)
-    registered()
-    for kind, listener in LISTENERS.items():
-        pyatspi.Registry.registerEventListener(listener, kind)
     if not wait_for(registered):
         sys.exit("FAIL the registry does not hold this script's listeners")
 
