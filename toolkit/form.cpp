@@ -97,6 +97,7 @@ void TForm::LearnPlacement() {
   // put the main window is where it will put the boxes, relative to where they are made. It may
   // show the window elsewhere first, so only an offset that a frame's top and left could be
   // counts.
+  if (placement_learnt_ || !isWindow() || !isVisible()) return;
   if (!fitted_frame_.isNull() || !x11::WindowManagerRunning()) {
     placement_learnt_ = true;
     return;
@@ -133,7 +134,7 @@ bool TForm::event(QEvent* event) {
     QTimer::singleShot(0, this, &PrepareTitleBarFont);
   }
   const bool placedNow = event->type() == QEvent::Move || event->type() == QEvent::Paint;
-  if (placedNow && isWindow() && isVisible() && !placement_learnt_) LearnPlacement();
+  if (placedNow) LearnPlacement();
   return handled;
 }
 

@@ -40,6 +40,11 @@ class TForm : public QWidget {
   // and the client is fitted into the outer size before anything of it is drawn.
   void setVisible(bool visible) override;
 
+  // Learns, unless it has already, where a manager that tells no frame put the client relative
+  // to where it was made. A box asks it before placing itself: a manager may move the window
+  // without telling it (weston's for X sends no ConfigureNotify when its shell moves a frame).
+  void LearnPlacement();
+
  protected:
   // Runs `onCreate` at once through RunHandler: an exception escaping it is shown in the error
   // box, and construction goes on.
@@ -56,7 +61,6 @@ class TForm : public QWidget {
   void FocusFirstControl();
 
   void PlaceBeforeCreation();
-  void LearnPlacement();
 
   QRect asked_outer_;               // empty when nothing was asked
   QMargins fitted_frame_;           // the frame, in our pixels, taken off the client; none yet

@@ -118,6 +118,7 @@ void MessageBoxWindow::PlaceBeforeCreation() {
   }
   const QSize size = FinalSize();
   setFixedSize(size);
+  if (TForm* main = TForm::MainWindow()) main->LearnPlacement();
   assumed_frame_ = FrameExtents(x11::WindowKind::kBox, ToDevice(size, dpr), *screen);
   // A client position before creation is where the native window is made, which is the only
   // place some managers (weston's for X) honour.

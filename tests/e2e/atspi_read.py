@@ -2,9 +2,11 @@
 what it reads: the window's role and name, the grid's headers, rows and focused cell, the spin
 edits' values after typing and stepping, and every control's extents in screen pixels.
 
-Usage: /usr/bin/python3 atspi_read.py SCALE WINDOW_ID
-SCALE is the QT_SCALE_FACTOR the program runs with; WINDOW_ID its X window. Keys go to the
-program through xdotool, on the DISPLAY of the environment. Exits non-zero on any failure.
+Usage: /usr/bin/python3 atspi_read.py SCALE READY_FILE
+Start it before the program: it listens for every event it checks, writes READY_FILE once the
+registry has them, and then waits for the window Form1. SCALE is the QT_SCALE_FACTOR the
+program runs with. Keys go to the program through xdotool, on the DISPLAY of the environment.
+Exits non-zero on any failure.
 """
 
 import subprocess
@@ -12,11 +14,15 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Gio, GLib
 
 SCALE = int(sys.argv[1])
-WINDOW = sys.argv[2]
+READY_FILE = sys.argv[2]
+WINDOW = None  # Form1's X window, once it is shown
 TIMEOUT = 30  # seconds for anything to come about, generous for a slow machine
+# A call over the bus gives up after 0.8 s unless told otherwise, which a busy machine exceeds:
+# a listener registered while the registry starts would be lost without a word.
+pyatspi.setTimeout(TIMEOUT * 1000, TIMEOUT * 1000)
 
 # The form file's client-area geometry (left, top, width, height) at 96 dpi.
 LAYOUT = {
@@ -30,6 +36,21 @@ LAYOUT = {
 }
 
 failures = []
+
+# What the program told of the events checked, from its start on: a program sends an event only
+# while a listener for it is registered, and learns of one registered later only some time after.
+heard = {"focused": [], "value": [], "name": []}
+LISTENERS = {
+    "object:state-changed:focused": lambda event: heard["focused"].append(
+        event.source.getIndexInParent())
+    if event.detail1 == 1 and event.source.getRoleName() == "table cell" else None,
+    "object:property-change:accessible-value": lambda event: heard["value"].append(
+        event.source.queryValue().currentValue)
+    if event.source.name == "Binary key part:" else None,
+    "object:property-change:accessible-name": lambda event: heard["name"].append(
+        event.source.getIndexInParent())
+    if event.source.getRoleName() == "table cell" else None,
+}
 
 
 def check(ok, what):
@@ -49,6 +70,51 @@ def wait_for(condition, timeout=TIMEOUT):
         while context.pending():
             context.iteration(False)
         time.sleep(0.05)
+
+
+def listen():
+    """Registers every listener, and returns once the registry holds them all: a program that
+    starts after that sends their events from its first moment."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                None, GLib.VariantType("(s)"), 0, -1, None).unpack()[0]
+    bus = Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+        Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+
+    listening = [False]
+
+    def registered():
+        # The first call starts the registry; one that goes while it starts is asked again, and
+        # the listeners registered again with the one that runs then.
+        try:
+            events = bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                                   "org.a11y.atspi.Registry", "GetRegisteredEvents", None, None,
+                                   0, TIMEOUT * 1000, None).unpack()[0]
+        except GLib.Error:
+            listening[0] = False
+            return False
+        if not listening[0]:
+            for kind, listener in LISTENERS.items():
+                pyatspi.Registry.deregisterEventListener(listener, kind)
+                pyatspi.Registry.registerEventListener(listener, kind)
+            listening[0] = True
+            return False
+        # The registry holds them as "Object:StateChanged:Focused".
+        names = {name.lower() for _, name in events}
+        return all(kind.replace("-", "") in names for kind in LISTENERS)
+    if not wait_for(registered):
+        sys.exit("FAIL the registry does not hold this script's listeners")
+
+
+def find_window():
+    global WINDOW
+    found = subprocess.run(["timeout", str(TIMEOUT), "xdotool", "search", "--sync", "--onlyvisible",
+                            "--limit", "1", "--name", "^Form1$"], capture_output=True, text=True)
+    if found.returncode != 0:
+        sys.exit("FAIL no window titled Form1 appeared")
+    WINDOW = found.stdout.split()[0]
+    subprocess.run(["xdotool", "windowfocus", "--sync", WINDOW], check=True, timeout=TIMEOUT)
 
 
 def keys(*names):
@@ -89,9 +155,9 @@ def extents(node):
     return (box.x, box.y, box.width, box.height)
 
 
-def x_geometry(window=WINDOW):
+def x_geometry(window=None):
     """The window's client area on the screen, in screen pixels, as X has it."""
-    info = subprocess.run(["xwininfo", "-id", window], check=True, capture_output=True,
+    info = subprocess.run(["xwininfo", "-id", window or WINDOW], check=True, capture_output=True,
                           text=True).stdout
     field = {}
     for line in info.splitlines():
@@ -174,10 +240,8 @@ def check_grid_focus(frame, grid):
 
     # Moving the current cell tells the screen reader which cell has the focus now: the table's
     # child at the cell's place among all cells, headings first.
-    focus_events = []
-    listener = lambda event: focus_events.append(event.source.getIndexInParent()) \
-        if event.detail1 == 1 and event.source.getRoleName() == "table cell" else None
-    pyatspi.Registry.registerEventListener(listener, "object:state-changed:focused")
+    focus_events = heard["focused"]
+    focus_events.clear()
     keys("Down", "Right")
     check(wait_for(lambda: focused_cells(table) == [(1, 1)]),
           f"Down, Right: only the cell at row 1, column 1 is focused ({focused_cells(table)})")
@@ -185,7 +249,6 @@ def check_grid_focus(frame, grid):
     expected_child = (1 + 1) * table.nColumns + 1  # below the heading row
     check(wait_for(lambda: expected_child in focus_events),
           f"a focus event names that cell, child {expected_child} ({focus_events})")
-    pyatspi.Registry.deregisterEventListener(listener, "object:state-changed:focused")
     keys("Tab")
     index = control(frame, "spin button", "Index:")
     check(wait_for(lambda: is_focused(index)), "Tab leaves the grid for SpinEdit2")
@@ -204,11 +267,8 @@ def check_spin_values(frame):
     keys("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")  # the grid, List, Add key, SpinEdit1
     check(wait_for(lambda: is_focused(spin)), "Backtab reaches SpinEdit1")
 
-    changes = []
-    pyatspi.Registry.registerEventListener(
-        lambda event: changes.append(event.source.queryValue().currentValue)
-        if event.source.name == "Binary key part:" else None,
-        "object:property-change:accessible-value")
+    changes = heard["value"]
+    changes.clear()
     editable = spin.queryEditableText()
     text = spin.queryText()
     for typed, key, expected in [("42", None, 42), ("-7", None, -7), ("$FF", None, 255),
@@ -284,23 +344,24 @@ def check_trace_boxes(app, frame):
 
 def check_list_renames_cells(frame):
     """List blanks the data rows; the screen reader hears of every cell's new name."""
-    renamed = []
-    listener = lambda event: renamed.append(event.source.getIndexInParent()) \
-        if event.source.getRoleName() == "table cell" else None
-    pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-name")
+    renamed = heard["name"]
     # With no window manager, nothing gives the window back the keyboard after a box.
     subprocess.run(["xdotool", "windowfocus", "--sync", WINDOW], check=True, timeout=TIMEOUT)
     add = control(frame, "push button", "Add key")
     check(wait_for(lambda: is_focused(add)), "the focus is back on Add key after the boxes")
+    renamed.clear()
     keys("Tab", "Return")  # from Add key to List, pressed
     data_cells = set(range(3, 15))  # rows 1 to 4 of 3 columns, after the headings
     check(wait_for(lambda: data_cells <= set(renamed)),
           f"List tells the new names of all 12 data cells (told {sorted(set(renamed))})")
     check(not set(renamed) - data_cells, "and of no heading")
-    pyatspi.Registry.deregisterEventListener(listener, "object:property-change:accessible-name")
 
 
 def main():
+    listen()
+    with open(READY_FILE, "w") as ready:
+        ready.write("listening\n")
+    find_window()
     app = find_application()
     frame = wait_for(lambda: next((c for c in app if c and c.getRoleName() in
                                    ("frame", "filler", "window")), None))

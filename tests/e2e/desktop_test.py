@@ -8,6 +8,9 @@ box and the main window through the X server itself: frames centred, titles draw
 hints, each box owned by the main window from its first map and never moved once shown, the main
 window at its place and size from its first map and drawn only at its size, its icon and
 desktop entry, and the boxes of each run answered each a different way.
+What the server did is read from its own record (see WindowHistory), so nothing comes and goes
+unseen, however slow this script is; where weston's own placement race decides where a window
+goes, the program is judged by what it asked for (see judge_weston).
 
 Usage: desktop_test.py KEYINDEX --manager NAME [--scale 2] [--icon SVG] [--kill-manager-at N]
 NAME: none, openbox, xfwm4, metacity, weston, a whole desktop session (gnome-wayland, gnome-x11,
@@ -69,13 +72,13 @@ class Failure(Exception):
     pass
 
 
-class WestonPlacedOnItsOwn(Failure):
-    """Weston's window manager for X lets Xwayland show a new window's frame before it has
-    told the shell where the window asked to be; when the shell sees the frame first, it puts
-    the window at its own default spot. That is weston's race, not the program's."""
-
-
-# Where weston puts the client area of a window it places on its own, in device pixels.
+# Weston 10 frames an X window with a border of 6 px and a title bar of 27 px, and tells no one
+# (no _NET_FRAME_EXTENTS); it puts the frame where the client asked to be.
+WESTON_FRAME = (6, 27)
+# Weston's window manager for X lets Xwayland show a new window's frame before it has told the
+# shell where the window asked to be; when the shell sees the frame first, it puts the window at
+# a spot of its own, here its client area. The program cannot influence that race: where weston
+# decides, the test judges the program by what it asked for, and when (see judge_weston).
 WESTON_OWN_SPOT = (38, 59)
 
 
@@ -191,7 +194,8 @@ class Desktop:
             first = self.root.create_window(300, 300, 100, 50, 0, X.CopyFromParent)
             first.map()
             self.x.sync()
-            time.sleep(1)
+            wait_for("weston to show a first window", 20,
+                     lambda: first.get_attributes().map_state == X.IsViewable)
             first.destroy()
             self.x.sync()
             return
@@ -237,16 +241,32 @@ class Desktop:
             desktop_sessions.leave_overview(self.env, wait_for)
         print(f"{name} took the screen in {time.monotonic() - started:.2f} s")
 
-    def activate(self, window, seconds=10):
-        """Asks the manager to make `window` active, as a pager does, until it is: a manager
-        may pass over a request that comes while it is still busy with the window."""
+    def activate(self, window, seconds=30):
+        """Makes `window` active until the manager says it is: asked as a pager asks, and given
+        the keyboard as xdotool gives it. A manager may pass over a request that comes while it
+        is busy with the window, and set the focus with a time older than the last focus
+        change (openbox), which the server ignores; the focus set at the current time it
+        follows."""
         def active():
             if (self.window_property(self.root, "_NET_ACTIVE_WINDOW", Xatom.WINDOW) or
                     [None])[0] == window.id:
                 return True
             self.send_to_root(window, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
+            try:
+                if window.get_attributes().map_state == X.IsViewable:
+                    window.set_input_focus(X.RevertToParent, X.CurrentTime)
+                    self.x.sync()
+            except error.XError:
+                pass  # unmapped meanwhile: the next round asks again
             return False
-        wait_for("a window to be made active", seconds, active, interval=0.2)
+        try:
+            wait_for("a window to be made active", seconds, active, interval=0.2)
+        except Failure as failure:
+            focus = self.x.get_input_focus().focus
+            raise Failure(f"{failure}: {window.id:#x} is {window.get_attributes().map_state} "
+                          f"(2: viewable), the focus on {getattr(focus, 'id', focus)}, "
+                          "_NET_ACTIVE_WINDOW "
+                          f"{self.window_property(self.root, '_NET_ACTIVE_WINDOW')}")
 
     def top_level(self, window):
         """The child of the root that holds `window`: its frame, where the manager gave it one."""
@@ -339,10 +359,9 @@ class Desktop:
 
     def frame_rect(self, window):
         if self.args.manager == "weston":
-            # Weston 10 frames an X window with a border of 6 px and a title bar of 27 px, and
-            # says nothing of it in _NET_FRAME_EXTENTS.
             x, y, width, height = self.client_rect(window)
-            return (x - 6, y - 27, width + 12, height + 33)
+            left, top = WESTON_FRAME
+            return (x - left, y - top, width + 2 * left, height + top + left)
         x, y, width, height = self.client_rect(window)
         left, right, top, bottom = self.extents(window)
         return (x - left, y - top, width + left + right, height + top + bottom)
@@ -391,8 +410,9 @@ class WindowHistory(threading.Thread):
     delivered them to any client, recorded through the RECORD extension from before the program
     starts: no event can come and go before it is asked for, however slow this script is."""
 
-    # Creation, reparenting, maps and sizes; and property changes (who owns a box).
-    EVENTS = ((X.CreateNotify, X.ConfigureNotify), (X.PropertyNotify, X.PropertyNotify))
+    # Creation, reparenting, maps and sizes, and what a client asked its manager for (a place,
+    # a map); and property changes (who owns a box, what a client changed after its map).
+    EVENTS = ((X.CreateNotify, X.ConfigureRequest), (X.PropertyNotify, X.PropertyNotify))
 
     def __init__(self, name):
         super().__init__(daemon=True)
@@ -450,6 +470,12 @@ class WindowHistory(threading.Thread):
         elif event.type == X.ReparentNotify:
             self.seen.append(("reparent", event.window.id, event.parent.id, event.x, event.y,
                               None, None))
+        elif event.type == X.ConfigureRequest:
+            asked = [getattr(event, name) if event.value_mask & bit else None for name, bit in
+                     (("x", X.CWX), ("y", X.CWY), ("width", X.CWWidth), ("height", X.CWHeight))]
+            self.seen.append(("ask to configure", event.window.id, None, *asked))
+        elif event.type == X.MapRequest:
+            self.seen.append(("ask to map", event.window.id, None, None, None, None, None))
         elif event.type == X.PropertyNotify:
             self.seen.append(("property", event.window.id, None, event.atom, None, None, None))
 
@@ -491,6 +517,25 @@ class WindowHistory(threading.Thread):
                 sizes.append(("map",) + sizes[-1][1:])
         return sizes
 
+    def asked(self, window_id):
+        """What the window's client asked of its manager up to its first request to be mapped:
+        the place and size of its client area, the properties it changed after that request and
+        the places it asked for after it; None while it has not asked to be mapped."""
+        place, size = [None, None], [None, None]
+        with self.lock:
+            mine = [e for e in self.seen if e[1] == window_id]
+        for number, (kind, _, atom, x, y, width, height) in enumerate(mine):
+            if kind in ("create", "ask to configure"):
+                place = [x if x is not None else place[0], y if y is not None else place[1]]
+                size = [width or size[0], height or size[1]]
+            elif kind == "ask to map":
+                later = {self.control.get_atom_name(e[3]) for e in mine[number:]
+                         if e[0] == "property"}
+                moves = [e[3:5] for e in mine[number:]
+                         if e[0] == "ask to configure" and e[3:5] != (None, None)]
+                return tuple(place), tuple(size), later, moves
+        return None
+
     def count(self):
         with self.lock:
             return len(self.seen)
@@ -501,13 +546,14 @@ class WindowHistory(threading.Thread):
             return any(kind == "unmap" and window == window_id
                        for kind, window, *_ in self.seen[start:])
 
-    def moves_after_map(self, window_id, client_id=None):
+    def moves_after_map(self, window_id, client_id=None, before=None):
         """The places a child of the root went to after it was first shown, until it was first
-        unmapped: [] for a window that stayed where it was shown. A frame holding `client_id`
-        is shown when the client is mapped: a manager may map its frame before it places it
-        (mutter), or map it at a size of 1x1 (KWin), and neither shows anything."""
+        unmapped or the history had `before` events: [] for a window that stayed where it was
+        shown. A frame holding `client_id` is shown when the client is mapped: a manager may map
+        its frame before it places it (mutter), or map it at a size of 1x1 (KWin), and neither
+        shows anything."""
         with self.lock:
-            seen = list(self.seen)
+            seen = self.seen[:before]
         shown_by = client_id or window_id
         place, shown, moves = None, False, []
         for kind, window, _, x, y, width, height in seen:
@@ -566,6 +612,8 @@ class Drawings(threading.Thread):
 def ink_of_title(desktop, title):
     """The pixels of `title` as the manager draws it in an active dialog's title bar: the
     difference between two wide reference windows, one titled and one not, each drawn active."""
+    windows = []  # kept till the end: a new window may reuse the id of one destroyed
+
     def bar(text):
         window = desktop.root.create_window(100, 100, 600, 80, 0, X.CopyFromParent,
                                             X.InputOutput, X.CopyFromParent,
@@ -588,34 +636,43 @@ def ink_of_title(desktop, title):
         wait_for("a reference window placed on the screen", 10, placed)
         top = desktop.extents(window)[2]
         x, y, width, _ = desktop.frame_rect(window)
-        captured = settled_capture(desktop, (x, y, width, top))
-        window.destroy()
-        desktop.x.sync()
-        return captured
+        windows.append(window)
+        return settled_capture(desktop, (x, y, width, top))
 
     def ink():
-        (width, height, titled), (_, _, untitled) = bar(title), bar("")
+        # A bar caught before the manager drew its title or its active look differs from one
+        # drawn: two titled bars alike, and unlike the untitled one only in a title's width, were
+        # both drawn whole.
+        (width, height, titled), (_, _, untitled), again = bar(title), bar(""), bar(title)
+        if again[2] != titled:
+            return None
         columns = [c for c in range(width) for r in range(height)
                    if titled[(r * width + c) * 4:(r * width + c) * 4 + 3] !=
                    untitled[(r * width + c) * 4:(r * width + c) * 4 + 3]]
         if not columns:
             return None  # a busy manager had drawn neither title yet: both bars are blank
+        if max(columns) - min(columns) > width // 2:
+            return None  # unlike all over: one was caught before it was drawn active
         first, last = min(columns), max(columns)
-        if last - first > width // 2:
-            return None  # the two were drawn unalike all over: one had not been redrawn active
         return ([titled[(r * width + first) * 4:(r * width + last + 1) * 4]
                  for r in range(height)], last - first + 1)
-    return wait_for("two reference title bars drawn alike but for the title", 60, ink)
+    try:
+        return wait_for("reference title bars drawn alike but for the title", 60, ink)
+    finally:
+        for window in windows:
+            window.destroy()
+        desktop.x.sync()
 
 
-def settled_capture(desktop, rect, seconds=10):
-    """The pixels of `rect` once two captures in a row are alike: drawn and not changing."""
-    last = [None]
+def settled_capture(desktop, rect, quiet=0.25, seconds=10):
+    """The pixels of `rect` once they have not changed for `quiet` seconds."""
+    last = [None, time.monotonic()]
 
     def alike():
         now = desktop.capture(rect)
-        same, last[0] = now == last[0], now
-        return now if same else None
+        if now != last[0]:
+            last[:] = [now, time.monotonic()]
+        return now if time.monotonic() - last[1] >= quiet else None
     return wait_for(f"{rect} to stop changing", seconds, alike, interval=0.05)
 
 
@@ -636,23 +693,68 @@ def near(a, b, slack):
     return all(abs(p - q) <= slack for p, q in zip(a, b))
 
 
-def check_main_window(desktop, report):
+def check_main_window(desktop, history, report):
+    """Form1's frame at its place and size; under weston, which of the two decided where it is.
+    Returns whether it is where it asked to be."""
     main = wait_for("the window Form1", 30, lambda: next(
         (w for w in desktop.program_windows() if desktop.title(w) == "Form1"), None))
     scale = desktop.scale
     expected = tuple(v * scale for v in MAIN_OUTER)
     slack = 0 if scale == 1 else 1  # a frame of an odd number of pixels halves unevenly
     if desktop.args.manager == "weston":
-        expected = expected[:2]  # its frame is its own size, whatever the window asks
+        # Its frame is its own size, whatever the window asks; told no frame, the program asks
+        # for its client area at the frame's place and size.
+        placed = judge_weston(desktop, history, main, "Form1", [expected[:2]], expected[2:],
+                              lambda: near(desktop.frame_rect(main)[:2], expected[:2], slack))
+        report.append(placed[1])
+        return placed[0]
     try:
         wait_for(f"Form1's frame at {expected}", 10,
                  lambda: near(desktop.frame_rect(main), expected, slack))
     except Failure:
-        if desktop.args.manager == "weston" and desktop.client_rect(main)[:2] == WESTON_OWN_SPOT:
-            raise WestonPlacedOnItsOwn("Form1 is at weston's own spot")
         raise Failure(f"Form1's frame is at {desktop.frame_rect(main)}, not {expected}")
     report.append(f"main window frame {desktop.frame_rect(main)}")
-    return main
+    return True
+
+
+def judge_weston(desktop, history, window, name, places, size, where_asked, seconds=5):
+    """Under weston: whether `window` came where the program asked (`where_asked` comes true
+    within `seconds`), and a line that says which way it was judged. Either way the program must
+    have asked for its client area at one of `places` with `size` and a position hint, all before it
+    asked to be mapped, and asked for no other place after that: what it controls. Where weston
+    put the window at a spot of its own instead, that is all there is to judge; a wrong request
+    fails at once."""
+    history.sync()  # the window is shown: its requests are in the record once it has caught up
+    asked = history.asked(window.id)
+    if asked is None:
+        raise Failure(f"{name} is shown but never asked to be mapped; the record of its window "
+                      f"{window.id:#x}: {history.events(window.id)}")
+    asked_place, asked_size, later, moves = asked
+    hints = desktop.window_property(window, "WM_NORMAL_HINTS") or [0]
+    wrong = []
+    if not any(near(asked_place, place, 1) for place in places) or asked_size != tuple(size):
+        wrong.append(f"asked for {asked_size[0]}x{asked_size[1]} at {asked_place}, not "
+                     f"{size[0]}x{size[1]} at {' or '.join(map(str, places))}")
+    if not hints[0] & (X_US_POSITION | X_P_POSITION):
+        wrong.append("has no position hint")
+    if "WM_NORMAL_HINTS" in later:
+        wrong.append("changed its size hints after it asked to be mapped")
+    if moves:
+        wrong.append(f"asked to move to {moves} after it asked to be mapped")
+    if wrong:
+        raise Failure(f"{name} " + ", ".join(wrong))
+    try:
+        wait_for(f"{name} where it asked to be", seconds, where_asked)
+        return True, f"{name}: placed where it asked, client {desktop.client_rect(window)}"
+    except Failure:
+        at = desktop.client_rect(window)[:2]
+        spot = " (weston's own spot)" if at == WESTON_OWN_SPOT else ""
+        return False, (f"{name}: weston put it at {at}{spot}, not where it asked; judged by what "
+                       f"it asked for before its map: client {asked_size[0]}x{asked_size[1]} at "
+                       f"{asked_place}, position hint")
+
+
+X_US_POSITION, X_P_POSITION = 1, 4  # WM_NORMAL_HINTS flags
 
 
 def check_mapped_once(desktop, history, reach, report):
@@ -773,6 +875,19 @@ def centre_offset(desktop, box, main):
     return (x + width / 2 - screen_width / 2, y + height / 2 - screen_height / 2)
 
 
+def weston_box_places(desktop, box, main_where_asked):
+    """Where a box may ask for its client area under weston: centred, less the frame weston
+    draws around it where asked, which the program learns from where its main window went.
+    Where weston put the main window on its own, the program learnt that frame only if it looked
+    while the window was still where it asked to be, so centred as it is counts too."""
+    _, _, width, height = desktop.client_rect(box)
+    screen_width, screen_height = desktop.size
+    # Rounded as the program rounds, half away from zero.
+    centred = ((screen_width - width + 1) // 2, (screen_height - height + 1) // 2)
+    learnt = (centred[0] - WESTON_FRAME[0], centred[1] - WESTON_FRAME[1])
+    return [learnt] if main_where_asked else [learnt, centred]
+
+
 def answer(desktop, box, how):
     if how == "close box":
         desktop.ask_to_close(box)
@@ -810,7 +925,7 @@ def run(args, work):
             return next((w for w in desktop.program_windows() if desktop.title(w) == "Form1"),
                         None)
         main = wait_for("the window Form1 to be mapped", 30, form1)
-        check_main_window(desktop, report)
+        main_where_asked = check_main_window(desktop, history, report)
         entry = check_desktop_entry(desktop, main)
         if entry:
             raise Failure("Form1: " + "; ".join(entry))
@@ -832,20 +947,25 @@ def run(args, work):
                 (w for w in desktop.program_windows() if w.id != main.id), None))
             # Mapped, a box is where it stays: its manager placed it before it mapped it, and a
             # move after that is the program's, seen in the history below.
-            frame = desktop.top_level(box)
+            frame, placed_until = desktop.top_level(box), None
             # KWin maps its frame at 1x1 first, which shows nothing, and gives it its place and
             # size a moment later: the box is shown from then on.
             wait_for(f"box {number}'s frame to take its size", 5,
                      lambda: frame.get_geometry().width > 1)
-            placed = settle(desktop, box) if args.manager == "weston" else desktop.client_rect(box)
-            offset = centre_offset(desktop, box, main)
+            centred = True
+            if args.manager == "weston":
+                # Weston shows a box where it asked to be, or first elsewhere and then there.
+                centred, line = judge_weston(
+                    desktop, history, box, f"box {number}",
+                    weston_box_places(desktop, box, main_where_asked), desktop.client_rect(box)[2:],
+                    lambda: near(centre_offset(desktop, box, main), (0, 0), 2))
+                report.append(line)
+            placed, offset = desktop.client_rect(box), centre_offset(desktop, box, main)
             report.append(f"box {number} ({trace}): client {placed[2]}x{placed[3]}, frame centre "
                           f"offset {offset[0]:+.1f},{offset[1]:+.1f}")
             if desktop.title(box) != "keyindex":
                 problems.append(f"box {number} is titled {desktop.title(box)!r}")
-            if args.manager == "weston" and placed[:2] == WESTON_OWN_SPOT:
-                raise WestonPlacedOnItsOwn(f"box {number} is at weston's own spot")
-            if abs(offset[0]) > 2 or abs(offset[1]) > 2:
+            if centred and (abs(offset[0]) > 2 or abs(offset[1]) > 2):
                 problems.append(f"box {number} is off centre by {offset}")
             problems += [f"box {number}: {p}" for p in check_box(desktop, box, main, ink,
                                                                   history)]
@@ -853,6 +973,8 @@ def run(args, work):
                 # Every manager here minimises a box when asked, as a pager would; the program
                 # shows it again, or its window would be left blocked with no box to answer.
                 start = history.count()
+                # Minimising, openbox shrinks the frame towards its icon before it hides it.
+                placed_until = start
                 desktop.send_to_root(box, "WM_CHANGE_STATE", [3])  # IconicState
 
                 def box_back_or_main_gone():
@@ -877,7 +999,7 @@ def run(args, work):
                      lambda: box.id not in {w.id for w in desktop.program_windows()})
             if args.manager in FRAMING:
                 history.sync()
-                moves = history.moves_after_map(frame.id, box.id)
+                moves = history.moves_after_map(frame.id, box.id, placed_until)
                 if moves:
                     problems.append(f"box {number} moved after it was mapped, to {moves}")
         # A box that came late would block the close below, and the program would not end.
@@ -905,18 +1027,6 @@ def run(args, work):
     for line in open(os.path.join(work, "keyindex.log"), errors="replace"):
         if "warning" in line.lower() and "XDG_RUNTIME_DIR" not in line:
             print("keyindex said:", line.rstrip())
-
-
-def settle(desktop, box, quiet=0.4, limit=5.0):
-    """The box's client rectangle once it has stayed put for `quiet` seconds: a busy compositor
-    may take a while to place a new window."""
-    rect, since, started = desktop.client_rect(box), time.monotonic(), time.monotonic()
-    while time.monotonic() - since < quiet and time.monotonic() - started < limit:
-        time.sleep(0.05)
-        now = desktop.client_rect(box)
-        if now != rect:
-            rect, since = now, time.monotonic()
-    return rect
 
 
 # --- a stand-in manager for bad answers ---------------------------------------------------
@@ -971,26 +1081,13 @@ def main():
     if args.stand_in:
         stand_in_manager(args.stand_in)
         return 0
-    # Weston's placement race (see WestonPlacedOnItsOwn) is met again in a fresh session;
-    # any other failure ends the test at once.
-    attempts = 5 if args.manager == "weston" else 1
-    for attempt in range(1, attempts + 1):
-        status = run_once(args)
-        if status != "weston's race":
-            return status
-        print(f"attempt {attempt}: weston placed a window on its own; a fresh session",
-              file=sys.stderr)
-    print(f"FAIL ({args.manager}): weston placed a window on its own in all {attempts} "
-          "sessions", file=sys.stderr)
-    return 1
+    return run_once(args)
 
 
 def run_once(args):
     work = tempfile.mkdtemp(prefix="keyindex-desktop-")
     try:
         run(args, work)
-    except WestonPlacedOnItsOwn:
-        return "weston's race"
     except Failure as failure:
         print(f"FAIL ({args.manager}, scale {args.scale}): {failure}", file=sys.stderr)
         for name in ("keyindex.log", "manager.log"):

@@ -420,8 +420,9 @@ QString SessionDriver::CheckFocus() const {
     while (focused && focused->parentWidget() != &form_) focused = focused->parentWidget();
     return focused;
   };
-  // After a box the window system hands the keyboard back in its own time.
-  (void)QTest::qWaitFor([&] { return control_focused() == Widget(model_.focus); }, 2000);
+  // After a box the window system hands the keyboard back in its own time, which a busy machine
+  // stretches: the wait ends as soon as it has.
+  (void)QTest::qWaitFor([&] { return control_focused() == Widget(model_.focus); }, 10000);
   QWidget* focused = control_focused();
   if (focused != Widget(model_.focus)) {
     return Mismatch("the focus", focused ? focused->objectName() : QStringLiteral("nowhere"),
