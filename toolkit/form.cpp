@@ -21,8 +21,10 @@
 namespace toolkit {
 namespace {
 
-// How long the main window waits, at most, for a manager to tell the frame it drew.
-constexpr std::chrono::milliseconds kFrameWait{1000};
+// How long the main window's first drawing waits, at most, for a manager that says it tells
+// frames to tell the one it drew. KWin tells it within half a second even on a machine busy on
+// every core; one that never does leaves the window blank this long.
+constexpr std::chrono::milliseconds kFrameWait{3000};
 
 }  // namespace
 
@@ -85,7 +87,7 @@ void TForm::PlaceBeforeCreation() {
     windowHandle()->setFramePosition(pos());
     // Nothing is drawn until the client has its final size, so that a compositor never shows
     // the window at the size it was mapped with; a manager that does not tell the frame after
-    // all holds the window back for a second at most.
+    // all holds it back no longer than kFrameWait.
     setUpdatesEnabled(false);
     windowHandle()->installEventFilter(this);
     QTimer::singleShot(kFrameWait, this, [this] { setUpdatesEnabled(true); });

@@ -22,6 +22,7 @@ import argparse
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -29,7 +30,7 @@ import threading
 import time
 
 from Xlib import X, Xatom, Xutil, display, error, protocol
-from Xlib.ext import damage, record
+from Xlib.ext import record
 from Xlib.protocol import rq
 
 import desktop_sessions
@@ -569,38 +570,77 @@ class WindowHistory(threading.Thread):
 
 
 class Drawings(threading.Thread):
-    """How far the drawings into each new window reach, as the server's DAMAGE extension reports
-    them: what a compositor can show of the window, whatever its size then. A window is followed
-    from just after its creation, long before a program has anything to draw."""
+    """How far the program's own drawings into each window reach: the places its image requests
+    (PutImage, CopyArea, MIT-SHM's PutImage) name, recorded through the RECORD extension from
+    before the program starts. The server's damage reports would count the server's own filling
+    of a window's new pixmap on a map or a resize (Xwayland does), which no program controls."""
+
+    PUT_IMAGE, COPY_AREA, SHM_PUT_IMAGE = 72, 62, 3
 
     def __init__(self, name):
         super().__init__(daemon=True)
-        self.x = display.Display(name)
-        self.x.damage_query_version()
-        self.code = self.x.extension_event.DamageNotify
-        # A window that goes at once, or an input-only one, refuses a damage record.
-        self.x.set_error_handler(lambda *_: None)
-        self.x.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
-        self.x.sync()
-        self.lock = threading.Lock()
+        self.control = display.Display(name)
+        shm = self.control.query_extension("MIT-SHM")
+        self.shm = shm.major_opcode if shm.present else None
+        ranges = [(self.PUT_IMAGE, self.PUT_IMAGE), (self.COPY_AREA, self.COPY_AREA)]
+        specs = [{"core_requests": r, "core_replies": (0, 0), "ext_requests": (0, 0, 0, 0),
+                  "ext_replies": (0, 0, 0, 0), "delivered_events": (0, 0),
+                  "device_events": (0, 0), "errors": (0, 0), "client_started": False,
+                  "client_died": False} for r in ranges]
+        if self.shm is not None:
+            specs.append({**specs[0], "core_requests": (0, 0), "ext_requests": (
+                self.shm, self.shm, self.SHM_PUT_IMAGE, self.SHM_PUT_IMAGE)})
+        self.context = self.control.record_create_context(0, [record.AllClients], specs)
+        self.control.sync()
+        self.data = display.Display(name)
+        self.lock = threading.Condition()
+        self.started = False
         self.reach = {}  # window id: (width, height) reached so far
         self.start()
+        with self.lock:
+            if not self.lock.wait_for(lambda: self.started, timeout=20):
+                raise Failure("the X server did not start recording drawings within 20 s")
 
     def run(self):
         try:
-            while True:
-                event = self.x.next_event()
-                if event.type == X.CreateNotify:
-                    event.window.damage_create(damage.DamageReportRawRectangles)
-                    self.x.flush()
-                elif event.type == self.code:
-                    area = event.area
-                    with self.lock:
-                        width, height = self.reach.get(event.drawable.id, (0, 0))
-                        self.reach[event.drawable.id] = (max(width, area.x + area.width),
-                                                         max(height, area.y + area.height))
+            self.data.record_enable_context(self.context, self.take)
         except Exception:  # the server has gone at the end of the test
             return
+
+    def take(self, reply):
+        if reply.category == record.StartOfData:
+            with self.lock:
+                self.started = True
+                self.lock.notify_all()
+            return
+        if reply.category != record.FromClient or reply.client_swapped:
+            return
+        data = reply.data
+        while len(data) >= 4:
+            length = struct.unpack_from("<H", data, 2)[0] * 4
+            body = 4
+            if length == 0 and len(data) >= 8:  # a big request
+                length, body = struct.unpack_from("<I", data, 4)[0] * 4, 8
+            if length < body:
+                return
+            self.note(data[0], data[1], data[body - 4:length] if body == 8 else data[:length])
+            data = data[length:]
+
+    def note(self, major, minor, request):
+        # Each request as the core protocol lays it out, with a four-byte header first.
+        if major == self.PUT_IMAGE and len(request) >= 24:
+            drawable, _, width, height, x, y = struct.unpack_from("<IIHHhh", request, 4)
+        elif major == self.COPY_AREA and len(request) >= 28:
+            _, drawable, _, _, _, x, y, width, height = struct.unpack_from(
+                "<IIIhhhhHH", request, 4)
+        elif major == self.shm and minor == self.SHM_PUT_IMAGE and len(request) >= 28:
+            drawable, _, _, _, _, _, width, height, x, y = struct.unpack_from(
+                "<IIHHHHHHhh", request, 4)
+        else:
+            return
+        with self.lock:
+            reached = self.reach.get(drawable, (0, 0))
+            self.reach[drawable] = (max(reached[0], x + width), max(reached[1], y + height))
 
     def of(self, window_id):
         with self.lock:
@@ -1033,7 +1073,8 @@ def run(args, work):
 
 def stand_in_manager(mode):
     """Maps what asks to be mapped and configures what asks to be configured, draws no frame,
-    and answers _NET_REQUEST_FRAME_EXTENTS never (silent) or with nonsense."""
+    and answers _NET_REQUEST_FRAME_EXTENTS never (silent) or with nonsense, which it also sets on
+    every window it maps. Both say they answer the request, so that the program asks them."""
     x = display.Display()
     root = x.screen().root
     root.change_attributes(event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
@@ -1043,6 +1084,11 @@ def stand_in_manager(mode):
                                [check.id])
     check.change_property(x.intern_atom("_NET_WM_NAME"), x.intern_atom("UTF8_STRING"), 8,
                           b"stand-in")
+    supported = ["_NET_SUPPORTED", "_NET_SUPPORTING_WM_CHECK", "_NET_REQUEST_FRAME_EXTENTS"]
+    if mode == "nonsense":
+        supported.append("_NET_FRAME_EXTENTS")
+    root.change_property(x.intern_atom("_NET_SUPPORTED"), Xatom.ATOM, 32,
+                         [x.intern_atom(name) for name in supported])
     nonsense = [2**32 - 40, 5000, 2**31, 7]  # negative, wider than the screen, huge
     extents = x.intern_atom("_NET_FRAME_EXTENTS")
     request = x.intern_atom("_NET_REQUEST_FRAME_EXTENTS")
