@@ -185,6 +185,26 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+  // The manager tells the frame with no move of the window (or tells nonsense): the drawing
+  // held for it waits no longer than Qt takes to read the new frame.
+  if (!updatesEnabled() && placed_by_frame_ && x11::IsFrameExtentsChange(eventType, message)) {
+    QTimer::singleShot(0, this, [this] {
+      const std::optional<QMargins> drawn = x11::FrameExtentsOf(windowHandle());
+      const QScreen* where = screen();
+      const QSize screenPixels =
+          where ? (QSizeF(where->geometry().size()) * where->devicePixelRatio()).toSize()
+                : QSize();
+      if (!drawn || !where || !PlausibleFrameExtents(*drawn, screenPixels)) {
+        setUpdatesEnabled(true);
+      } else {
+        FitOuterSize();
+      }
+    });
+  }
+  return QWidget::nativeEvent(eventType, message, result);
+}
+
 void TForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // The X server has given the client its final size: the first drawing may go out.

@@ -146,6 +146,15 @@ std::optional<QMargins> FrameExtentsOf(const QWindow* window) {
   return ReadFrameExtents(connection, static_cast<xcb_window_t>(window->winId()));
 }
 
+bool IsFrameExtentsChange(const QByteArray& eventType, const void* message) {
+  xcb_connection_t* connection = Connection();
+  if (!connection || !message || eventType != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) return false;
+  return static_cast<const xcb_property_notify_event_t*>(message)->atom ==
+         Atom(connection, "_NET_FRAME_EXTENTS");
+}
+
 std::optional<QPoint> ClientPositionOf(const QWindow* window) {
   xcb_connection_t* connection = Connection();
   if (!connection || !window || !window->handle()) return std::nullopt;

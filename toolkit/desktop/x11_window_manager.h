@@ -5,6 +5,7 @@
 #ifndef KEYINDEX_TOOLKIT_DESKTOP_X11_WINDOW_MANAGER_H_
 #define KEYINDEX_TOOLKIT_DESKTOP_X11_WINDOW_MANAGER_H_
 
+#include <QByteArray>
 #include <QMargins>
 #include <QPoint>
 #include <QSize>
@@ -55,6 +56,10 @@ void DropFrameExtentsRequest(uint32_t probe);
 // The _NET_FRAME_EXTENTS the window manager has set on `window` (left, top, right, bottom in
 // device pixels), or empty when it has set none.
 std::optional<QMargins> FrameExtentsOf(const QWindow* window);
+
+// True when `message`, a native event of `eventType` that Qt passes to a window, tells that the
+// window manager has changed the window's _NET_FRAME_EXTENTS.
+bool IsFrameExtentsChange(const QByteArray& eventType, const void* message);
 
 // Where the client area of `window` is on the screen, in device pixels, as the X server has it.
 std::optional<QPoint> ClientPositionOf(const QWindow* window);
