@@ -414,6 +414,9 @@ class WindowHistory(threading.Thread):
     # Creation, reparenting, maps and sizes, and what a client asked its manager for (a place,
     # a map); and property changes (who owns a box, what a client changed after its map).
     EVENTS = ((X.CreateNotify, X.ConfigureRequest), (X.PropertyNotify, X.PropertyNotify))
+    # And who set or read a window's _NET_FRAME_EXTENTS, and when: whether the manager had
+    # answered the program's frame request before the program last looked.
+    CHANGE_PROPERTY, GET_PROPERTY = 18, 20
 
     def __init__(self, name):
         super().__init__(daemon=True)
@@ -425,7 +428,12 @@ class WindowHistory(threading.Thread):
             "core_requests": (0, 0), "core_replies": (0, 0),
             "ext_requests": (0, 0, 0, 0), "ext_replies": (0, 0, 0, 0),
             "delivered_events": events, "device_events": (0, 0), "errors": (0, 0),
-            "client_started": False, "client_died": False} for events in self.EVENTS])
+            "client_started": False, "client_died": False} for events in self.EVENTS] + [{
+            "core_requests": (self.CHANGE_PROPERTY, self.GET_PROPERTY), "core_replies": (0, 0),
+            "ext_requests": (0, 0, 0, 0), "ext_replies": (0, 0, 0, 0),
+            "delivered_events": (0, 0), "device_events": (0, 0), "errors": (0, 0),
+            "client_started": False, "client_died": False}])
+        self.extents_atom = self.control.intern_atom("_NET_FRAME_EXTENTS")
         self.control.sync()
         self.data = display.Display(name)
         self.lock = threading.Condition()
@@ -448,6 +456,9 @@ class WindowHistory(threading.Thread):
                 self.started = True
                 self.lock.notify_all()
             return
+        if reply.category == record.FromClient and not reply.client_swapped:
+            self.take_requests(reply.data)
+            return
         if reply.category != record.FromServer or reply.client_swapped:
             return
         data, parse = reply.data, rq.EventField(None).parse_binary_value
@@ -456,6 +467,39 @@ class WindowHistory(threading.Thread):
             with self.lock:
                 self.note(event)
                 self.lock.notify_all()
+
+    def take_requests(self, data):
+        """Notes each setting and reading of _NET_FRAME_EXTENTS: ("set extents" | "read extents",
+        window id)."""
+        while len(data) >= 12:
+            length = struct.unpack_from("<H", data, 2)[0] * 4
+            skip = 0
+            if length == 0:  # a big request: a 32-bit length follows the header
+                length, skip = struct.unpack_from("<I", data, 4)[0] * 4, 4
+            if length < 12:
+                return
+            window, atom = struct.unpack_from("<II", data, 4 + skip)
+            kind = {self.CHANGE_PROPERTY: "set extents", self.GET_PROPERTY: "read extents"}.get(
+                data[0])
+            if kind and atom == self.extents_atom:
+                with self.lock:
+                    self.seen.append((kind, window, None, None, None, None, None))
+                    self.lock.notify_all()
+            data = data[length:]
+
+    def answered_before(self, window_id):
+        """Whether the manager had set _NET_FRAME_EXTENTS on a window the program read it from
+        (its probes) before the program last read it there ahead of making `window_id`."""
+        with self.lock:
+            made = next((i for i, e in enumerate(self.seen)
+                         if e[0] == "create" and e[1] == window_id), len(self.seen))
+            before = self.seen[:made]
+        last_read = {}
+        for number, (kind, window, *_) in enumerate(before):
+            if kind == "read extents" and window != window_id:
+                last_read[window] = number
+        return any(kind == "set extents" and number < last_read.get(window, -1)
+                   for number, (kind, window, *_) in enumerate(before))
 
     def note(self, event):
         if event.type == X.CreateNotify:
@@ -797,9 +841,11 @@ def judge_weston(desktop, history, window, name, places, size, where_asked, seco
 X_US_POSITION, X_P_POSITION = 1, 4  # WM_NORMAL_HINTS flags
 
 
-def check_mapped_once(desktop, history, reach, report):
-    """Form1's client keeps the size it was mapped with, where its frame was known before; and
-    nothing is ever drawn into it beyond its last size, so no compositor shows another."""
+def check_mapped_once(desktop, history, reach, answered, report):
+    """Form1's client keeps the size it was mapped with, where its frame was known before
+    (`answered`: the manager had answered the program's frame request before the program last
+    looked, ahead of making Form1); and nothing is ever drawn into it beyond its last size, so no
+    compositor shows another."""
     kinds = [kind for kind, _, _ in history]
     if "map" not in kinds:
         raise Failure(f"the server reported no map of Form1: {history}")
@@ -807,13 +853,20 @@ def check_mapped_once(desktop, history, reach, report):
     for _, width, height in history[kinds.index("map"):]:
         if not sizes or sizes[-1] != (width, height):
             sizes.append((width, height))
-    report.append(f"Form1's client sizes from its map {sizes}; drawn up to {reach}")
+    report.append(f"Form1's client sizes from its map {sizes}; drawn up to {reach}; frame "
+                  f"request answered before it was made: {'yes' if answered else 'no'}")
     if not reach:
         raise Failure("the server reported no drawing into Form1")
     if reach[0] > sizes[-1][0] or reach[1] > sizes[-1][1]:
         raise Failure(f"Form1 was drawn up to {reach}, beyond its size {sizes[-1]}")
     if len(sizes) > 1 and desktop.args.manager not in FRAME_TOLD_AFTER_MAP:
-        raise Failure(f"Form1 changed size after it was mapped: {sizes}")
+        if answered:
+            raise Failure(f"Form1 changed size after it was mapped: {sizes}")
+        # A busy manager may answer only after the program has stopped waiting for it: then
+        # the client is fitted once the frame is known, as where no answer ever comes, and
+        # judged by its drawing alone.
+        report.append(f"{desktop.args.manager} answered the frame request only after Form1 was "
+                      "made: its client was fitted after the map, before it was drawn")
 
 
 def check_icon(desktop, main, svg):
@@ -1048,7 +1101,8 @@ def run(args, work):
             problems.append(f"{len(left)} window(s) besides Form1 still open")
         # Form1's whole life so far, to the last event the server made.
         history.sync()
-        check_mapped_once(desktop, history.of(main.id), drawings.of(main.id), report)
+        check_mapped_once(desktop, history.of(main.id), drawings.of(main.id),
+                          history.answered_before(main.id), report)
         report.append(f"Form1 mapped once: {history.of(main.id)}")
         if problems:
             raise Failure("; ".join(problems))
