@@ -533,11 +533,15 @@ class WindowHistory(threading.Thread):
 
     def sync(self, seconds=20):
         """Returns once every event the server made before this call is in the history."""
+        with self.lock:
+            start = len(self.seen)
+        # Xlib gives a new window the id of the one it destroyed last, so every mark has the id
+        # of the one before: only its creation after this call counts.
         mark = self.control.screen().root.create_window(-10, -10, 1, 1, 0, X.CopyFromParent)
         self.control.sync()
         with self.lock:
             if not self.lock.wait_for(lambda: any(e[0] == "create" and e[1] == mark.id
-                                                  for e in reversed(self.seen)), seconds):
+                                                  for e in self.seen[start:]), seconds):
                 raise Failure(f"the X server's record fell {seconds} s behind")
         mark.destroy()
         self.control.sync()
@@ -777,6 +781,19 @@ def near(a, b, slack):
     return all(abs(p - q) <= slack for p, q in zip(a, b))
 
 
+def describe(desktop, window):
+    """What a failure needs to tell which window it looked at."""
+    try:
+        attributes = window.get_attributes()
+        geometry = window.get_geometry()
+    except error.XError:
+        return f"window {window.id:#x}, gone"
+    return (f"window {window.id:#x} titled {desktop.title(window)!r}, "
+            f"{geometry.width}x{geometry.height}, override-redirect "
+            f"{bool(attributes.override_redirect)}, map state {attributes.map_state}, type "
+            f"{sorted(desktop.atoms(window, '_NET_WM_WINDOW_TYPE'))}")
+
+
 def check_main_window(desktop, history, report):
     """Form1's frame at its place and size; under weston, which of the two decided where it is.
     Returns whether it is where it asked to be."""
@@ -811,8 +828,8 @@ def judge_weston(desktop, history, window, name, places, size, where_asked, seco
     history.sync()  # the window is shown: its requests are in the record once it has caught up
     asked = history.asked(window.id)
     if asked is None:
-        raise Failure(f"{name} is shown but never asked to be mapped; the record of its window "
-                      f"{window.id:#x}: {history.events(window.id)}")
+        raise Failure(f"{name} is shown but never asked to be mapped: {describe(desktop, window)}; "
+                      f"its record: {history.events(window.id)}")
     asked_place, asked_size, later, moves = asked
     hints = desktop.window_property(window, "WM_NORMAL_HINTS") or [0]
     wrong = []
@@ -940,7 +957,8 @@ def check_owner(desktop, box, main, history):
     if owner != [main.id]:
         problems.append(f"transient for {owner}, not Form1 ({main.id})")
     if mapped is None:
-        problems.append("the server reported no map of the box")
+        problems.append(f"the server reported no map of the box: {describe(desktop, box)}; its "
+                        f"record: {history.events(box.id)}")
     elif any(i > mapped for i in changes):
         problems.append("WM_TRANSIENT_FOR changed after the box was mapped")
     return problems
