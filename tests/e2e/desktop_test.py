@@ -406,39 +406,31 @@ class Desktop:
         subprocess.run(["xdotool", *words], env=self.env, check=True, timeout=20)
 
 
-class WindowHistory(threading.Thread):
-    """Every window's creation, sizes and maps in the order the X server made them, as it
-    delivered them to any client, recorded through the RECORD extension from before the program
-    starts: no event can come and go before it is asked for, however slow this script is."""
+def record_range(core_requests=(0, 0), ext_requests=(0, 0, 0, 0), delivered_events=(0, 0)):
+    """One range of what a RECORD context takes from every client."""
+    return {"core_requests": core_requests, "core_replies": (0, 0), "ext_requests": ext_requests,
+            "ext_replies": (0, 0, 0, 0), "delivered_events": delivered_events,
+            "device_events": (0, 0), "errors": (0, 0), "client_started": False,
+            "client_died": False}
 
-    # Creation, reparenting, maps and sizes, and what a client asked its manager for (a place,
-    # a map); and property changes (who owns a box, what a client changed after its map).
-    EVENTS = ((X.CreateNotify, X.ConfigureRequest), (X.PropertyNotify, X.PropertyNotify))
-    # And who set or read a window's _NET_FRAME_EXTENTS, and when: whether the manager had
-    # answered the program's frame request before the program last looked.
-    CHANGE_PROPERTY, GET_PROPERTY = 18, 20
+
+class Recording(threading.Thread):
+    """What the X server takes from and delivers to every client in the ranges that
+    ranges(control) returns, in the order it does so, from the moment this is made: handed to
+    take_requests(major, minor, request) and take_events(data) on a thread of its own, under
+    self.lock (notified after each)."""
 
     def __init__(self, name):
         super().__init__(daemon=True)
         self.control = display.Display(name)
         if not self.control.has_extension("RECORD"):
             raise Failure("the X server has no RECORD extension to follow windows with")
-        self.control.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
-        self.context = self.control.record_create_context(0, [record.AllClients], [{
-            "core_requests": (0, 0), "core_replies": (0, 0),
-            "ext_requests": (0, 0, 0, 0), "ext_replies": (0, 0, 0, 0),
-            "delivered_events": events, "device_events": (0, 0), "errors": (0, 0),
-            "client_started": False, "client_died": False} for events in self.EVENTS] + [{
-            "core_requests": (self.CHANGE_PROPERTY, self.GET_PROPERTY), "core_replies": (0, 0),
-            "ext_requests": (0, 0, 0, 0), "ext_replies": (0, 0, 0, 0),
-            "delivered_events": (0, 0), "device_events": (0, 0), "errors": (0, 0),
-            "client_started": False, "client_died": False}])
-        self.extents_atom = self.control.intern_atom("_NET_FRAME_EXTENTS")
+        self.context = self.control.record_create_context(0, [record.AllClients],
+                                                          self.ranges(self.control))
         self.control.sync()
         self.data = display.Display(name)
         self.lock = threading.Condition()
         self.started = False
-        self.seen = []  # (kind, window id, parent id or None, x, y, width, height)
         self.start()
         with self.lock:
             if not self.lock.wait_for(lambda: self.started, timeout=20):
@@ -451,41 +443,76 @@ class WindowHistory(threading.Thread):
             return
 
     def take(self, reply):
-        if reply.category == record.StartOfData:
-            with self.lock:
+        with self.lock:
+            if reply.category == record.StartOfData:
                 self.started = True
-                self.lock.notify_all()
-            return
-        if reply.category == record.FromClient and not reply.client_swapped:
-            self.take_requests(reply.data)
-            return
-        if reply.category != record.FromServer or reply.client_swapped:
-            return
-        data, parse = reply.data, rq.EventField(None).parse_binary_value
+            elif reply.category == record.FromClient and not reply.client_swapped:
+                for major, minor, request in self.requests(reply.data):
+                    self.take_requests(major, minor, request)
+            elif reply.category == record.FromServer and not reply.client_swapped:
+                self.take_events(reply.data)
+            self.lock.notify_all()
+
+    @staticmethod
+    def requests(data):
+        """Each request in `data` as the core protocol lays it out: a four-byte header first, also
+        where it came as a big request (a 32-bit length after a zero one)."""
+        while len(data) >= 4:
+            length, skip = struct.unpack_from("<H", data, 2)[0] * 4, 0
+            if length == 0 and len(data) >= 8:
+                length, skip = struct.unpack_from("<I", data, 4)[0] * 4, 4
+            if length < 4 + skip:
+                return
+            yield data[0], data[1], data[:4] + data[4 + skip:length]
+            data = data[length:]
+
+    def ranges(self, control):
+        raise NotImplementedError
+
+    def take_requests(self, major, minor, request):
+        pass
+
+    def take_events(self, data):
+        pass
+
+
+class WindowHistory(Recording):
+    """Every window's creation, sizes and maps in the order the X server made them, as it
+    delivered them to any client, recorded through the RECORD extension from before the program
+    starts: no event can come and go before it is asked for, however slow this script is."""
+
+    # Creation, reparenting, maps and sizes, and what a client asked its manager for (a place,
+    # a map); and property changes (who owns a box, what a client changed after its map).
+    EVENTS = ((X.CreateNotify, X.ConfigureRequest), (X.PropertyNotify, X.PropertyNotify))
+    # And who set or read a window's _NET_FRAME_EXTENTS, and when: whether the manager had
+    # answered the program's frame request before the program last looked.
+    CHANGE_PROPERTY, GET_PROPERTY = 18, 20
+
+    def __init__(self, name):
+        self.seen = []  # (kind, window id, parent id or None, x, y, width, height)
+        super().__init__(name)
+
+    def ranges(self, control):
+        self.extents_atom = control.intern_atom("_NET_FRAME_EXTENTS")
+        # The marks that sync() makes are delivered to this connection, and so recorded.
+        control.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        return ([record_range(delivered_events=events) for events in self.EVENTS] +
+                [record_range(core_requests=(self.CHANGE_PROPERTY, self.GET_PROPERTY))])
+
+    def take_events(self, data):
+        parse = rq.EventField(None).parse_binary_value
         while len(data) >= 32:
             event, data = parse(data, self.data.display, None, None)
-            with self.lock:
-                self.note(event)
-                self.lock.notify_all()
+            self.note(event)
 
-    def take_requests(self, data):
+    def take_requests(self, major, minor, request):
         """Notes each setting and reading of _NET_FRAME_EXTENTS: ("set extents" | "read extents",
         window id)."""
-        while len(data) >= 12:
-            length = struct.unpack_from("<H", data, 2)[0] * 4
-            skip = 0
-            if length == 0:  # a big request: a 32-bit length follows the header
-                length, skip = struct.unpack_from("<I", data, 4)[0] * 4, 4
-            if length < 12:
-                return
-            window, atom = struct.unpack_from("<II", data, 4 + skip)
-            kind = {self.CHANGE_PROPERTY: "set extents", self.GET_PROPERTY: "read extents"}.get(
-                data[0])
-            if kind and atom == self.extents_atom:
-                with self.lock:
-                    self.seen.append((kind, window, None, None, None, None, None))
-                    self.lock.notify_all()
-            data = data[length:]
+        kind = {self.CHANGE_PROPERTY: "set extents", self.GET_PROPERTY: "read extents"}.get(major)
+        if kind and len(request) >= 12:
+            window, atom = struct.unpack_from("<II", request, 4)
+            if atom == self.extents_atom:
+                self.seen.append((kind, window, None, None, None, None, None))
 
     def answered_before(self, window_id):
         """Whether the manager had set _NET_FRAME_EXTENTS on a window the program read it from
@@ -617,7 +644,7 @@ class WindowHistory(threading.Thread):
         return moves
 
 
-class Drawings(threading.Thread):
+class Drawings(Recording):
     """How far the program's own drawings into each window reach: the places its image requests
     (PutImage, CopyArea, MIT-SHM's PutImage) name, recorded through the RECORD extension from
     before the program starts. The server's damage reports would count the server's own filling
@@ -626,56 +653,20 @@ class Drawings(threading.Thread):
     PUT_IMAGE, COPY_AREA, SHM_PUT_IMAGE = 72, 62, 3
 
     def __init__(self, name):
-        super().__init__(daemon=True)
-        self.control = display.Display(name)
-        shm = self.control.query_extension("MIT-SHM")
-        self.shm = shm.major_opcode if shm.present else None
-        ranges = [(self.PUT_IMAGE, self.PUT_IMAGE), (self.COPY_AREA, self.COPY_AREA)]
-        specs = [{"core_requests": r, "core_replies": (0, 0), "ext_requests": (0, 0, 0, 0),
-                  "ext_replies": (0, 0, 0, 0), "delivered_events": (0, 0),
-                  "device_events": (0, 0), "errors": (0, 0), "client_started": False,
-                  "client_died": False} for r in ranges]
-        if self.shm is not None:
-            specs.append({**specs[0], "core_requests": (0, 0), "ext_requests": (
-                self.shm, self.shm, self.SHM_PUT_IMAGE, self.SHM_PUT_IMAGE)})
-        self.context = self.control.record_create_context(0, [record.AllClients], specs)
-        self.control.sync()
-        self.data = display.Display(name)
-        self.lock = threading.Condition()
-        self.started = False
         self.reach = {}  # window id: (width, height) reached so far
-        self.start()
-        with self.lock:
-            if not self.lock.wait_for(lambda: self.started, timeout=20):
-                raise Failure("the X server did not start recording drawings within 20 s")
+        super().__init__(name)
 
-    def run(self):
-        try:
-            self.data.record_enable_context(self.context, self.take)
-        except Exception:  # the server has gone at the end of the test
-            return
+    def ranges(self, control):
+        shm = control.query_extension("MIT-SHM")
+        self.shm = shm.major_opcode if shm.present else None
+        ranges = [record_range(core_requests=(self.PUT_IMAGE, self.PUT_IMAGE)),
+                  record_range(core_requests=(self.COPY_AREA, self.COPY_AREA))]
+        if self.shm is not None:
+            ranges.append(record_range(ext_requests=(self.shm, self.shm, self.SHM_PUT_IMAGE,
+                                                     self.SHM_PUT_IMAGE)))
+        return ranges
 
-    def take(self, reply):
-        if reply.category == record.StartOfData:
-            with self.lock:
-                self.started = True
-                self.lock.notify_all()
-            return
-        if reply.category != record.FromClient or reply.client_swapped:
-            return
-        data = reply.data
-        while len(data) >= 4:
-            length = struct.unpack_from("<H", data, 2)[0] * 4
-            body = 4
-            if length == 0 and len(data) >= 8:  # a big request
-                length, body = struct.unpack_from("<I", data, 4)[0] * 4, 8
-            if length < body:
-                return
-            self.note(data[0], data[1], data[body - 4:length] if body == 8 else data[:length])
-            data = data[length:]
-
-    def note(self, major, minor, request):
-        # Each request as the core protocol lays it out, with a four-byte header first.
+    def take_requests(self, major, minor, request):
         if major == self.PUT_IMAGE and len(request) >= 24:
             drawable, _, width, height, x, y = struct.unpack_from("<IIHHhh", request, 4)
         elif major == self.COPY_AREA and len(request) >= 28:
@@ -686,9 +677,8 @@ class Drawings(threading.Thread):
                 "<IIHHHHHHhh", request, 4)
         else:
             return
-        with self.lock:
-            reached = self.reach.get(drawable, (0, 0))
-            self.reach[drawable] = (max(reached[0], x + width), max(reached[1], y + height))
+        reached = self.reach.get(drawable, (0, 0))
+        self.reach[drawable] = (max(reached[0], x + width), max(reached[1], y + height))
 
     def of(self, window_id):
         with self.lock:
