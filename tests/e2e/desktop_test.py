@@ -720,13 +720,18 @@ def ink_of_title(desktop, title):
     def ink():
         # A bar caught before the manager drew its title or its active look differs from one
         # drawn: two titled bars alike, and unlike the untitled one only in a title's width, were
-        # both drawn whole.
-        (width, height, titled), (_, _, untitled), again = bar(title), bar(""), bar(title)
-        if again[2] != titled:
+        # both drawn whole. A rounded corner (metacity's) shows what lies beneath the window,
+        # which is an earlier reference window for the later ones, so the corners do not count:
+        # no corner is wider than the bar is high.
+        (width, height, titled), (_, _, untitled), (_, _, again) = bar(title), bar(""), bar(title)
+
+        def pixel(bar_pixels, r, c):
+            return bar_pixels[(r * width + c) * 4:(r * width + c) * 4 + 3]
+        inner = range(height, width - height)
+        if any(pixel(again, r, c) != pixel(titled, r, c) for c in inner for r in range(height)):
             return None
-        columns = [c for c in range(width) for r in range(height)
-                   if titled[(r * width + c) * 4:(r * width + c) * 4 + 3] !=
-                   untitled[(r * width + c) * 4:(r * width + c) * 4 + 3]]
+        columns = [c for c in inner for r in range(height)
+                   if pixel(titled, r, c) != pixel(untitled, r, c)]
         if not columns:
             return None  # a busy manager had drawn neither title yet: both bars are blank
         if max(columns) - min(columns) > width // 2:
