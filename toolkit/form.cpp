@@ -186,8 +186,8 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-  // The manager tells the frame with no move of the window (or tells nonsense): the drawing
-  // held for it waits no longer than Qt takes to read the new frame.
+  // The manager tells the frame with no move of the window, or tells none drawn, or nonsense:
+  // the drawing held for it waits no longer than Qt takes to read the new frame.
   if (!updatesEnabled() && placed_by_frame_ && x11::IsFrameExtentsChange(eventType, message)) {
     QTimer::singleShot(0, this, [this] {
       const std::optional<QMargins> drawn = x11::FrameExtentsOf(windowHandle());
@@ -195,7 +195,7 @@ bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr* res
       const QSize screenPixels =
           where ? (QSizeF(where->geometry().size()) * where->devicePixelRatio()).toSize()
                 : QSize();
-      if (!drawn || !where || !PlausibleFrameExtents(*drawn, screenPixels)) {
+      if (!drawn || drawn->isNull() || !where || !PlausibleFrameExtents(*drawn, screenPixels)) {
         setUpdatesEnabled(true);
       } else {
         FitOuterSize();
