@@ -104,6 +104,7 @@ class Desktop:
         self.scale = args.scale
         self.size = (SCREEN[0] * self.scale, SCREEN[1] * self.scale)
         self.processes = []
+        self.kept = []  # windows of this script's put away: see put_away
         self.env = {k: v for k, v in os.environ.items() if not k.startswith("QT_")}
         self.env.pop("WAYLAND_DISPLAY", None)
         self.manager = None
@@ -223,8 +224,7 @@ class Desktop:
         if name in TITLED:
             wait_for(f"{name} to frame the windows already there", 20, lambda: self.window_property(
                 probe, "_NET_FRAME_EXTENTS", Xatom.CARDINAL))
-        probe.destroy()
-        self.x.sync()
+        self.put_away(probe)
         print(f"{name} took the screen in {time.monotonic() - started:.2f} s")
 
     def wait_for_session(self, name):
@@ -236,11 +236,18 @@ class Desktop:
         self.x.sync()
         wait_for(f"{name} to frame a window", 20, lambda: self.window_property(
             probe, "_NET_FRAME_EXTENTS", Xatom.CARDINAL))
-        probe.destroy()
-        self.x.sync()
+        self.put_away(probe)
         if name.startswith("gnome"):
             desktop_sessions.leave_overview(self.env, wait_for)
         print(f"{name} took the screen in {time.monotonic() - started:.2f} s")
+
+    def put_away(self, window):
+        """Unmaps a window of this script's and keeps it till the end: Xlib would give the next
+        new window the id of one destroyed, and a manager still busy with the old one may take
+        the new one's map for the old one's (openbox left such a window unmapped)."""
+        window.unmap()
+        self.x.sync()
+        self.kept.append(window)
 
     def activate(self, window, seconds=30):
         """Makes `window` active until the manager says it is: asked as a pager asks, and given
