@@ -68,16 +68,16 @@ class Recorder(threading.Thread):
         self.shm = shm.major_opcode if shm and shm.present else None
         # Only the requests looked at: a program's large requests (its icon) would otherwise
         # come in pieces. Extension requests are taken whole and sorted out here.
-        def spec(core, ext=(0, 0, 0, 0)):
+        def recorded(core, ext=(0, 0, 0, 0)):
             return {"core_requests": core, "core_replies": (0, 0), "ext_requests": ext,
                     "ext_replies": (0, 0, 0, 0), "delivered_events": (0, 0),
                     "device_events": (0, 0), "errors": (0, 0), "client_started": False,
                     "client_died": False}
-        specs = [spec((opcode, opcode)) for opcode in (MAP_WINDOW, PUT_IMAGE, SET_INPUT_FOCUS,
-                                                       COPY_AREA)]
+        ranges = [recorded((opcode, opcode))
+                  for opcode in (MAP_WINDOW, PUT_IMAGE, SET_INPUT_FOCUS, COPY_AREA)]
         if self.shm is not None:
-            specs.append(spec((0, 0), (self.shm, self.shm, SHM_PUT_IMAGE, SHM_PUT_IMAGE)))
-        self.context = self.control.record_create_context(0, [record.AllClients], specs)
+            ranges.append(recorded((0, 0), (self.shm, self.shm, SHM_PUT_IMAGE, SHM_PUT_IMAGE)))
+        self.context = self.control.record_create_context(0, [record.AllClients], ranges)
         self.control.sync()
         self.lock = threading.Lock()
         self.requests = []  # (time, kind, client base, window)
