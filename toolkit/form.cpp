@@ -33,6 +33,8 @@ TForm::TForm(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(true);
 }
 
+TForm::~TForm() { RestoreProgramFont(); }
+
 void TForm::setOuterGeometry(const QRect& outer) {
   asked_outer_ = outer;
   fitted_frame_ = QMargins();
@@ -50,6 +52,7 @@ TForm* TForm::MainWindow() {
 }
 
 void TForm::setVisible(bool visible) {
+  if (visible) RestoreProgramFont();
   // Elsewhere than on X the platform places the frame itself, and tells its size once shown.
   if (visible && isWindow() && !testAttribute(Qt::WA_WState_Created) && x11::OnX11()) {
     if (!asked_outer_.isEmpty()) PlaceBeforeCreation();
@@ -122,10 +125,28 @@ void TForm::setFontPixelHeight(int pixels) {
   setFont(pixelFont);
 }
 
-void TForm::DoCreate(const std::function<void()>& onCreate) { RunHandler(onCreate); }
+void TForm::StandInForProgramFont() {
+  if (controls_made_ || !isWindow()) return;
+  if (!program_font_) program_font_ = QGuiApplication::font();
+  // QGuiApplication's, not QApplication's: the latter would tell every window of the change.
+  QGuiApplication::setFont(font());
+}
+
+void TForm::RestoreProgramFont() {
+  controls_made_ = true;
+  if (!program_font_) return;
+  QGuiApplication::setFont(*program_font_);
+  program_font_.reset();
+}
+
+void TForm::DoCreate(const std::function<void()>& onCreate) {
+  RestoreProgramFont();
+  RunHandler(onCreate);
+}
 
 bool TForm::event(QEvent* event) {
   const bool handled = QWidget::event(event);
+  if (event->type() == QEvent::FontChange) StandInForProgramFont();
   // A window manager reports its frame some time after the window is shown, and moving the
   // client into the frame is what tells Qt of it.
   if (event->type() == QEvent::Move) FitOuterSize();

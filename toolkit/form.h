@@ -4,11 +4,13 @@
 #ifndef KEYINDEX_TOOLKIT_FORM_H_
 #define KEYINDEX_TOOLKIT_FORM_H_
 
+#include <QFont>
 #include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 namespace toolkit {
 
@@ -23,6 +25,7 @@ class TForm : public QWidget {
 
  public:
   explicit TForm(QWidget* parent = nullptr);
+  ~TForm() override;
 
   QRect outerGeometry() const { return frameGeometry(); }
   void setOuterGeometry(const QRect& outer);
@@ -47,7 +50,7 @@ class TForm : public QWidget {
 
  protected:
   // Runs `onCreate` at once through RunHandler: an exception escaping it is shown in the error
-  // box, and construction goes on.
+  // box, and construction goes on. The program's font is back in place before it runs.
   // REQUIRES: called at the end of the derived window's constructor, before it is shown.
   void DoCreate(const std::function<void()>& onCreate);
 
@@ -63,6 +66,15 @@ class TForm : public QWidget {
 
   void PlaceBeforeCreation();
 
+  // While a window's controls are made, the window's font stands in for the program's: a line
+  // edit lays out its empty text once in the program's font as it is made, before it takes its
+  // window's, and the face for that layout would otherwise be looked up and loaded only to be
+  // thrown away. Only the application-wide default changes, which the controls do not take
+  // (they inherit the window's font); it is back before the window runs its creation handler,
+  // is shown or goes. REQUIRES: no other window is made while a form's controls are.
+  void StandInForProgramFont();
+  void RestoreProgramFont();
+
   QRect asked_outer_;               // empty when nothing was asked
   QMargins fitted_frame_;           // the frame, in our pixels, taken off the client; none yet
   QPoint asked_client_position_;    // in the screen's pixels, where the client was made
@@ -70,6 +82,8 @@ class TForm : public QWidget {
   bool placed_by_frame_ = false;    // asked for the frame's place, with north-west gravity
   QSize fitted_size_;               // the client size asked for once the frame was known
   bool title_font_prepared_ = false;
+  bool controls_made_ = false;          // DoCreate has run, or the window was shown
+  std::optional<QFont> program_font_;  // the program's font while the window's stands in
 };
 
 }  // namespace toolkit

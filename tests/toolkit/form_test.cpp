@@ -1,6 +1,7 @@
 // TForm: its place and outer size, its creation handler and the focus it opens with.
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,6 +28,22 @@ class CreatedForm : public toolkit::TForm {
   bool constructed = false;
 };
 
+// A window made as a form file makes it: its font first, then a control, then (if asked) its
+// creation handler, which notes the program's font as the handler sees it.
+class BuiltForm : public toolkit::TForm {
+ public:
+  explicit BuiltForm(bool withHandler) {
+    QFont family;
+    family.setFamily(QStringLiteral("DejaVu Serif"));
+    setFont(family);
+    setProperty("fontPixelHeight", 11);
+    edit = new QLineEdit(this);
+    if (withHandler) DoCreate([this] { inHandler = QGuiApplication::font(); });
+  }
+  QLineEdit* edit = nullptr;
+  QFont inHandler;
+};
+
 }  // namespace
 
 class FormTest : public QObject {
@@ -36,6 +53,8 @@ class FormTest : public QObject {
   void outerGeometryPlacesAndSizesTheWindow_data();
   void outerGeometryPlacesAndSizesTheWindow();
   void fontPixelHeightKeepsTheFamily();
+  void programFontIsBackOnceTheControlsAreMade_data();
+  void programFontIsBackOnceTheControlsAreMade();
   void backgroundIsTheButtonFace();
   void createHandlerRunsBeforeShow();
   void createHandlerThatThrowsIsShownAndConstructionGoesOn();
@@ -70,6 +89,33 @@ void FormTest::fontPixelHeightKeepsTheFamily() {
   QCOMPARE(form.font().pixelSize(), 11);
   QCOMPARE(form.fontPixelHeight(), 11);
   QCOMPARE(form.font().family(), QStringLiteral("DejaVu Serif"));
+}
+
+void FormTest::programFontIsBackOnceTheControlsAreMade_data() {
+  QTest::addColumn<QString>("end");
+  QTest::newRow("creation handler") << QStringLiteral("create");
+  QTest::newRow("shown without one") << QStringLiteral("show");
+  QTest::newRow("destroyed unshown") << QStringLiteral("destroy");
+}
+
+void FormTest::programFontIsBackOnceTheControlsAreMade() {
+  QFETCH(QString, end);
+  const QFont program = QGuiApplication::font();
+  {
+    BuiltForm form(end == QLatin1String("create"));
+    QCOMPARE(form.edit->font().family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(form.edit->font().pixelSize(), 11);
+    if (end == QLatin1String("create")) QCOMPARE(form.inHandler, program);
+    if (end != QLatin1String("destroy")) {
+      form.show();
+      QCOMPARE(QGuiApplication::font(), program);
+      QCOMPARE(form.edit->font().family(), QStringLiteral("DejaVu Serif"));
+    }
+  }
+  QCOMPARE(QGuiApplication::font(), program);
+  // A window made later without a font of its own takes the program's.
+  toolkit::TForm later;
+  QCOMPARE(later.font(), program);
 }
 
 void FormTest::backgroundIsTheButtonFace() {
