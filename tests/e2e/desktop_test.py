@@ -34,6 +34,7 @@ from Xlib.ext import record
 from Xlib.protocol import rq
 
 import desktop_sessions
+from e2e_support import Failure, read_line_from, wait_for
 
 SCREEN = (1280, 1024)
 MAIN_OUTER = (198, 117, 928, 592)
@@ -69,10 +70,6 @@ FRAME_TOLD_AFTER_MAP = {"kwin-wayland", "kwin-x11"}
 DESKTOP_ENTRY = b"keyindex"
 
 
-class Failure(Exception):
-    pass
-
-
 # Weston 10 frames an X window with a border of 6 px and a title bar of 27 px, and tells no one
 # (no _NET_FRAME_EXTENTS); it puts the frame where the client asked to be.
 WESTON_FRAME = (6, 27)
@@ -81,18 +78,6 @@ WESTON_FRAME = (6, 27)
 # a spot of its own, here its client area. The program cannot influence that race: where weston
 # decides, the test judges the program by what it asked for, and when (see judge_weston).
 WESTON_OWN_SPOT = (38, 59)
-
-
-def wait_for(what, seconds, probe, interval=0.02):
-    """Calls probe until it returns something true and returns that; fails after `seconds`."""
-    deadline = time.monotonic() + seconds
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out after {seconds} s waiting for {what}")
-        time.sleep(interval)
 
 
 class Desktop:
@@ -129,26 +114,10 @@ class Desktop:
         self.env["DISPLAY"] = self.start_xvfb()
 
     def start_xvfb(self):
-        read, write = os.pipe()
         width, height = self.size
-        server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
-             "-dpi", "96", "-nolisten", "tcp"],
-            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True)
-        self.processes.append(server)
-        os.close(write)
-        number = b""
-        deadline = time.monotonic() + 30
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            chunk = os.read(read, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read)
-        if not number.strip():
-            raise Failure("Xvfb did not start")
-        return ":" + number.decode().strip()
+        return ":" + read_line_from(
+            ["Xvfb", "-displayfd", "FD", "-screen", "0", f"{width}x{height}x24", "-dpi", "96",
+             "-nolisten", "tcp"], "Xvfb", self.env, self.processes)
 
     def start_weston(self):
         if shutil.which("weston") is None or shutil.which("Xwayland") is None:

@@ -25,6 +25,8 @@ import sys
 import tempfile
 import time
 
+from e2e_support import Failure, read_line_from, wait_for
+
 # A step is over once Orca has said its last expected phrase and its log has then been still
 # this long, long enough for a repeat to come too. Measured: a step's last utterance came at
 # most 0.33 s after its key with four walks side by side, 0.77 s under the sanitizers on 2 cores.
@@ -94,22 +96,6 @@ manager.activate(prefs, {})
 sys.path.insert(0, manager.getPrefsDir())
 sys.exit(orca.main())
 """
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_for(what, seconds, probe, interval=0.05):
-    """Calls probe until it returns something true and returns that; fails after `seconds`."""
-    deadline = time.monotonic() + seconds
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out after {seconds} s waiting for {what}")
-        time.sleep(interval)
 
 
 # --- hearing ----------------------------------------------------------------------------------
@@ -193,26 +179,7 @@ class Session:
                 process.wait()
 
     def read_line_from(self, command, what):
-        """Starts `command`, which writes one line to the pipe given as its fd 3, and returns
-        that line."""
-        read, write = os.pipe()
-        process = subprocess.Popen(
-            [part.replace("FD", str(write)) for part in command], pass_fds=[write],
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            env=self.env, start_new_session=True)
-        self.processes.append(process)
-        os.close(write)
-        line = b""
-        deadline = time.monotonic() + 30
-        while not line.endswith(b"\n") and time.monotonic() < deadline:
-            chunk = os.read(read, 256)
-            if not chunk:
-                break
-            line += chunk
-        os.close(read)
-        if not line.strip():
-            raise Failure(f"{what} did not start")
-        return line.decode().strip()
+        return read_line_from(command, what, self.env, self.processes)
 
     def start_server(self):
         number = self.read_line_from(
