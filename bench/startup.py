@@ -7,9 +7,13 @@ request as the server takes it): from exec to the main window's map request and 
 drawing, the peak RSS once idle, and for each of five message boxes in a row the time from the
 key press that brings it to the box drawn and focused. Prints the median of the pairwise ratios
 ours / anchor with their quartiles, then the instructions to the map request of both, counted by
-callgrind (deterministic, so one run each).
+callgrind (deterministic, so one run each). With both none and silent among the managers, it
+also prints how much longer the program waits under the silent one than under none, beyond
+what the anchor waits (the bound is one frame, 17 ms). --anchor-twice runs the anchor on both
+sides: the spread of a program's ratio against itself, to tell noise from a real cost.
 
 Usage: startup.py KEYINDEX ANCHOR [--pairs N] [--managers none,openbox] [--no-callgrind]
+                  [--anchor-twice]
 MANAGERS: none, openbox, xfwm4, metacity, or silent (the desktop tests' stand-in that never
 answers the frame-extents request).
 (bench/run startup builds both in a Release tree and runs this.)
@@ -292,6 +296,7 @@ def main():
     parser.add_argument("--pairs", type=int, default=21)
     parser.add_argument("--managers", default="none,openbox")
     parser.add_argument("--no-callgrind", action="store_true")
+    parser.add_argument("--anchor-twice", action="store_true")
     args = parser.parse_args()
     for needed in ["Xvfb"] + [MANAGERS[m][0] for m in args.managers.split(",")
                               if m not in ("none", "silent")]:
@@ -302,11 +307,14 @@ def main():
     # anchor's focused button, a plain QPushButton, takes Space.
     sides = [("keyindex", args.keyindex, ["Return", "Tab", "Tab", "Tab"], "Return"),
              ("anchor", args.anchor, [], "space")]
+    if args.anchor_twice:
+        sides[0] = ("keyindex",) + sides[1][1:]
     measures = ["mapped", "drawn", "rss"] + [f"box {i}" for i in range(1, BOXES + 1)]
     try:
         print(f"{args.pairs} pairs, ours then the anchor in turn; ratio ours / anchor: "
               "median (quartiles)")
         print(f"{'manager':<9} {'measure':<8} {'ours':>9} {'anchor':>9}  ratio")
+        beyond_anchor = {}  # manager: measure: median of ours - anchor, in seconds
         for manager in args.managers.split(","):
             session = Session(manager, tempfile.mkdtemp(dir=work))
             try:
@@ -324,6 +332,17 @@ def main():
                     lambda v: f"{v * 1000:.1f} ms")
                 print(f"{manager:<9} {measure:<8} {unit(statistics.median(ours)):>9} "
                       f"{unit(statistics.median(anchor)):>9}  {mid:.3f}x ({low:.3f}-{high:.3f})")
+                beyond_anchor.setdefault(manager, {})[measure] = statistics.median(
+                    a - b for a, b in zip(ours, anchor))
+        if "none" in beyond_anchor and "silent" in beyond_anchor:
+            # The anchor waits for no manager: what ours waits beyond it under the silent one,
+            # less what it takes beyond it anyway, is the wait for the answer that never comes.
+            waits = {m: (beyond_anchor["silent"][m] - beyond_anchor["none"][m]) * 1000
+                     for m in ("mapped", "box 1")}
+            verdict = "within" if max(waits.values()) <= 17 else "BEYOND"
+            print(f"silent manager's wait, beyond the anchor's and none's: main window "
+                  f"{waits['mapped']:.1f} ms, first box {waits['box 1']:.1f} ms ({verdict} "
+                  "one frame, 17 ms)")
         if not args.no_callgrind and shutil.which("valgrind") is None:
             print("instructions to the map request: not counted, valgrind is not installed")
         elif not args.no_callgrind:
