@@ -1,15 +1,16 @@
 #!/usr/bin/python3
 """Start-up benchmark: keyindex against its anchor, a bare Qt window with the same stock controls.
 
-Times both in alternation, one run of ours and one of the anchor in turn, on a private Xvfb under
-each window manager asked for, as the X server sees them (its RECORD extension reports every
-request as the server takes it): from exec to the main window's map request and to its first
-drawing, the peak RSS once idle, and for each of five message boxes in a row the time from the
-key press that brings it to the box drawn and focused. Prints the median of the pairwise ratios
-ours / anchor with their quartiles, then the instructions to the map request of both, counted by
-callgrind (deterministic, so one run each). With both none and silent among the managers, it
-also prints how much longer the program waits under the silent one than under none, beyond
-what the anchor waits (the bound is one frame, 17 ms). --anchor-twice runs the anchor on both
+Times both in alternation, one run of ours and one of the anchor in turn (each first in every
+other pair), on a private Xvfb under each window manager asked for, as the X server sees them
+(its RECORD extension reports every request as the server takes it): from exec to the main
+window's map request and to its first drawing, the peak RSS once idle, and for each of five
+message boxes in a row the time from the key press that brings it to the box drawn and focused.
+Prints the median of the pairwise ratios ours / anchor with their quartiles, then the
+instructions to the map request of both, counted by callgrind (deterministic, so one run each).
+With both none and silent among the managers, it also prints how much longer the program waits
+under the silent one than under none, beyond what the anchor waits (the bound is one frame,
+17 ms). --anchor-twice runs the anchor on both
 sides: the spread of a program's ratio against itself, to tell noise from a real cost.
 
 Usage: startup.py KEYINDEX ANCHOR [--pairs N] [--managers none,openbox] [--no-callgrind]
@@ -311,7 +312,7 @@ def main():
         sides[0] = ("keyindex",) + sides[1][1:]
     measures = ["mapped", "drawn", "rss"] + [f"box {i}" for i in range(1, BOXES + 1)]
     try:
-        print(f"{args.pairs} pairs, ours then the anchor in turn; ratio ours / anchor: "
+        print(f"{args.pairs} pairs, ours and the anchor in turn; ratio ours / anchor: "
               "median (quartiles)")
         print(f"{'manager':<9} {'measure':<8} {'ours':>9} {'anchor':>9}  ratio")
         beyond_anchor = {}  # manager: measure: median of ours - anchor, in seconds
@@ -319,8 +320,10 @@ def main():
             session = Session(manager, tempfile.mkdtemp(dir=work))
             try:
                 runs = {"keyindex": [], "anchor": []}
-                for _ in range(args.pairs):
-                    for name, program, keys, first_key in sides:
+                for pair in range(args.pairs):
+                    # Each side starts every other pair, so that an effect of the order falls on
+                    # both alike: the anchor against itself, always first, read 0.98 to 1.02.
+                    for name, program, keys, first_key in sides[::1 if pair % 2 == 0 else -1]:
                         runs[name].append(session.run(program, keys, first_key))
             finally:
                 session.stop()
