@@ -142,7 +142,15 @@ class Session:
         self.start(["Xvfb", self.name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"])
         self.x = wait_for("Xvfb", 20, self.connect, 0.05)
         self.root = self.x.screen().root
+        # The pointer starts in the middle of the screen, where the program centres its boxes
+        # and the anchor does not: a window that opens under the pointer also takes its entering
+        # (two round trips and a hover), which depends on the place, not the program.
+        self.root.warp_pointer(1, 1)
+        self.x.sync()
         self.manager_base = None
+        # Neither Xvfb alone nor the silent stand-in gives a new window the focus, and with the
+        # pointer in the corner the keys would go to the root.
+        self.gives_focus = manager not in ("none", "silent")
         if manager != "none":
             self.start(MANAGERS[manager])
             check = wait_for(f"{manager}", 20, self.manager_check, 0.05)
@@ -219,7 +227,7 @@ class Session:
             time.sleep(0.5)
             rss = peak_rss(process.pid)
             result = {"mapped": mapped[0] - started, "drawn": drawn[0] - started, "rss": rss}
-            if self.manager_base is None:  # no manager to give the window the focus
+            if not self.gives_focus:
                 self.x.set_input_focus(main, X.RevertToParent, X.CurrentTime)
                 self.x.sync()
                 time.sleep(0.05)
