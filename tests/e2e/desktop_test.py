@@ -378,6 +378,19 @@ class Desktop:
                                   propagate=True)
             self.x.sync()
 
+    def key_name(self, code):
+        from Xlib import XK
+        keysym = self.x.keycode_to_keysym(code, 0)
+        return next((name[3:] for name in dir(XK)
+                     if name.startswith("XK_") and getattr(XK, name) == keysym), f"key {code}")
+
+    def focus(self):
+        """Which window has the keyboard focus, told for a failure."""
+        focus = self.x.get_input_focus().focus
+        if not hasattr(focus, "id"):
+            return f"focus {focus}"
+        return f"focus on {focus.id:#x} ({self.title(focus)!r})"
+
     def xdotool(self, *words):
         subprocess.run(["xdotool", *words], env=self.env, check=True, timeout=20)
 
@@ -458,8 +471,10 @@ class WindowHistory(Recording):
     starts: no event can come and go before it is asked for, however slow this script is."""
 
     # Creation, reparenting, maps and sizes, and what a client asked its manager for (a place,
-    # a map); and property changes (who owns a box, what a client changed after its map).
-    EVENTS = ((X.CreateNotify, X.ConfigureRequest), (X.PropertyNotify, X.PropertyNotify))
+    # a map); property changes (who owns a box, what a client changed after its map); and the
+    # keys and focus changes each window was given, which tell a key lost from one repeated.
+    EVENTS = ((X.CreateNotify, X.ConfigureRequest), (X.PropertyNotify, X.PropertyNotify),
+              (X.KeyPress, X.KeyRelease), (X.FocusIn, X.FocusOut))
     # And who set or read a window's _NET_FRAME_EXTENTS, and when: whether the manager had
     # answered the program's frame request before the program last looked.
     CHANGE_PROPERTY, GET_PROPERTY = 18, 20
@@ -526,6 +541,30 @@ class WindowHistory(Recording):
             self.seen.append(("ask to map", event.window.id, None, None, None, None, None))
         elif event.type == X.PropertyNotify:
             self.seen.append(("property", event.window.id, None, event.atom, None, None, None))
+        elif event.type in (X.KeyPress, X.KeyRelease):
+            kind = "key press" if event.type == X.KeyPress else "key release"
+            self.seen.append((kind, event.window.id, None, event.detail, event.time, None, None))
+        elif event.type in (X.FocusIn, X.FocusOut):
+            kind = "focus in" if event.type == X.FocusIn else "focus out"
+            self.seen.append((kind, event.window.id, None, event.detail, event.mode, None, None))
+
+    def input_since(self, start, key_name):
+        """What a failure needs to tell where keys went: the keys and focus changes delivered
+        after the first `start` events of the history, and the windows made meanwhile, in
+        order; `key_name` names a key code."""
+        self.sync()
+        with self.lock:
+            later = self.seen[start:]
+        told, info = [], self.control.display.info
+        for kind, window, parent, detail, extra, *_ in later:
+            if kind.startswith("key"):
+                told.append(f"{key_name(detail)} {kind[4:]} on {window:#x} at {extra}")
+            elif kind.startswith("focus"):
+                told.append(f"{kind} on {window:#x} (detail {detail}, mode {extra})")
+            elif kind == "create" and parent == self.control.screen().root.id and (
+                    window & ~info.resource_id_mask) != info.resource_id_base:  # not a mark
+                told.append(f"{window:#x} made")
+        return ", ".join(told) or "nothing"
 
     def property_changes(self, window_id, atom):
         """Where in the window's events (as events() gives them) `atom` changed, and where the
@@ -1019,14 +1058,19 @@ def run(args, work):
                  for i, name in enumerate(names)]
         for number, ((keys, trace), how) in enumerate(
                 zip(boxes, ANSWERS * len(RUNS)), start=1):
+            sent = history.count()
             if keys and args.manager == "weston":
                 desktop.send_keys(main, *keys)
             elif keys:
                 desktop.send_to_root(main, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
                 desktop.xdotool("windowfocus", "--sync", str(main.id))
                 desktop.xdotool("key", "--delay", "30", *keys)
-            box = wait_for(f"box {number} ({trace})", 20, lambda: next(
-                (w for w in desktop.program_windows() if w.id != main.id), None))
+            try:
+                box = wait_for(f"box {number} ({trace})", 20, lambda: next(
+                    (w for w in desktop.program_windows() if w.id != main.id), None))
+            except Failure as failure:
+                raise Failure(f"{failure}; Form1 is {main.id:#x}, {desktop.focus()}; since "
+                              f"the keys: {history.input_since(sent, desktop.key_name)}")
             # Mapped, a box is where it stays: its manager placed it before it mapped it, and a
             # move after that is the program's, seen in the history below.
             frame, placed_until = desktop.top_level(box), None
