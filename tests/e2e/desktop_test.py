@@ -115,9 +115,10 @@ class Desktop:
 
     def start_xvfb(self):
         width, height = self.size
+        # With no key repeated (-r): see press.
         return ":" + read_line_from(
             ["Xvfb", "-displayfd", "FD", "-screen", "0", f"{width}x{height}x24", "-dpi", "96",
-             "-nolisten", "tcp"], "Xvfb", self.env, self.processes)
+             "-nolisten", "tcp", "-r"], "Xvfb", self.env, self.processes)
 
     def start_weston(self):
         if shutil.which("weston") is None or shutil.which("Xwayland") is None:
@@ -390,6 +391,19 @@ class Desktop:
         if not hasattr(focus, "id"):
             return f"focus {focus}"
         return f"focus on {focus.id:#x} ({self.title(focus)!r})"
+
+    def press(self, *names):
+        """Presses and releases each key in turn through the X server (XTEST), as a user types
+        them. The server repeats none of them: on a busy machine xdotool may send a release so
+        late that the server takes the key as held, and a Tab repeated moves the focus on past
+        the button the keys were for. A session may turn repeating on for all keys once it
+        runs (its keyboard settings), so each key's own repeat is turned off, just before."""
+        from Xlib import XK
+        for name in names:
+            self.x.change_keyboard_control(key=self.x.keysym_to_keycode(
+                XK.string_to_keysym(name)), auto_repeat_mode=X.AutoRepeatModeOff)
+        self.x.sync()
+        self.xdotool("key", "--delay", "30", *names)
 
     def xdotool(self, *words):
         subprocess.run(["xdotool", *words], env=self.env, check=True, timeout=20)
@@ -1026,7 +1040,7 @@ def answer(desktop, box, how):
         desktop.xdotool("mousemove", "--sync", str(x + width // 2),
                         str(y + height - 26 * desktop.scale), "click", "1")
     else:
-        desktop.xdotool("key", how)
+        desktop.press(how)
 
 
 def run(args, work):
@@ -1064,7 +1078,7 @@ def run(args, work):
             elif keys:
                 desktop.send_to_root(main, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
                 desktop.xdotool("windowfocus", "--sync", str(main.id))
-                desktop.xdotool("key", "--delay", "30", *keys)
+                desktop.press(*keys)
             try:
                 box = wait_for(f"box {number} ({trace})", 20, lambda: next(
                     (w for w in desktop.program_windows() if w.id != main.id), None))

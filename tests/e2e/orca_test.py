@@ -182,9 +182,11 @@ class Session:
         return read_line_from(command, what, self.env, self.processes)
 
     def start_server(self):
+        # With no key repeated (-r): on a busy machine xdotool may send a key's release so late
+        # that the server would take the key as held and repeat it.
         number = self.read_line_from(
             ["Xvfb", "-displayfd", "FD", "-screen", "0", "1280x1024x24", "-dpi", "96",
-             "-nolisten", "tcp"], "Xvfb")
+             "-nolisten", "tcp", "-r"], "Xvfb")
         self.env["DISPLAY"] = ":" + number
 
     def start_buses(self):
