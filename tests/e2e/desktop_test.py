@@ -420,7 +420,8 @@ def record_range(core_requests=(0, 0), ext_requests=(0, 0, 0, 0), delivered_even
 class Recording(threading.Thread):
     """What the X server takes from and delivers to every client in the ranges that
     ranges(control) returns, in the order it does so, from the moment this is made: handed to
-    take_requests(major, minor, request) and take_events(data) on a thread of its own, under
+    take_requests(major, minor, request, client) (`client`: the resource id base of the client
+    that made the request) and take_events(data) on a thread of its own, under
     self.lock (notified after each)."""
 
     def __init__(self, name):
@@ -451,7 +452,7 @@ class Recording(threading.Thread):
                 self.started = True
             elif reply.category == record.FromClient and not reply.client_swapped:
                 for major, minor, request in self.requests(reply.data):
-                    self.take_requests(major, minor, request)
+                    self.take_requests(major, minor, request, reply.id_base)
             elif reply.category == record.FromServer and not reply.client_swapped:
                 self.take_events(reply.data)
             self.lock.notify_all()
@@ -472,7 +473,7 @@ class Recording(threading.Thread):
     def ranges(self, control):
         raise NotImplementedError
 
-    def take_requests(self, major, minor, request):
+    def take_requests(self, major, minor, request, client):
         pass
 
     def take_events(self, data):
@@ -510,14 +511,16 @@ class WindowHistory(Recording):
             event, data = parse(data, self.data.display, None, None)
             self.note(event)
 
-    def take_requests(self, major, minor, request):
+    def take_requests(self, major, minor, request, client):
         """Notes each setting and reading of _NET_FRAME_EXTENTS: ("set extents" | "read extents",
-        window id)."""
+        window id, the values set, the resource id base of the client that set or read it)."""
         kind = {self.CHANGE_PROPERTY: "set extents", self.GET_PROPERTY: "read extents"}.get(major)
         if kind and len(request) >= 12:
             window, atom = struct.unpack_from("<II", request, 4)
             if atom == self.extents_atom:
-                self.seen.append((kind, window, None, None, None, None, None))
+                values = (struct.unpack_from("<4I", request, 24)
+                          if kind == "set extents" and len(request) >= 40 else None)
+                self.seen.append((kind, window, None, values, client, None, None))
 
     def answered_before(self, window_id):
         """Whether the manager had set _NET_FRAME_EXTENTS on a window the program read it from
@@ -695,7 +698,7 @@ class Drawings(Recording):
                                                      self.SHM_PUT_IMAGE)))
         return ranges
 
-    def take_requests(self, major, minor, request):
+    def take_requests(self, major, minor, request, client):
         if major == self.PUT_IMAGE and len(request) >= 24:
             drawable, _, width, height, x, y = struct.unpack_from("<IIHHhh", request, 4)
         elif major == self.COPY_AREA and len(request) >= 28:
@@ -1134,9 +1137,15 @@ def run(args, work):
                 wait_for("the manager to be gone", 5, lambda: not desktop.manager_running())
                 report.append(f"manager killed while box {number} was open")
                 ink = None  # no title bar any more
+            sent = history.count()
             answer(desktop, box, how)
-            wait_for(f"box {number} to close on {how}", 10,
-                     lambda: box.id not in {w.id for w in desktop.program_windows()})
+            try:
+                wait_for(f"box {number} to close on {how}", 10,
+                         lambda: box.id not in {w.id for w in desktop.program_windows()})
+            except Failure as failure:
+                raise Failure(f"{failure}; the box is {box.id:#x}, Form1 {main.id:#x}, "
+                              f"{desktop.focus()}; since the answer: "
+                              f"{history.input_since(sent, desktop.key_name)}")
             if args.manager in FRAMING:
                 history.sync()
                 moves = history.moves_after_map(frame.id, box.id, placed_until)
@@ -1148,8 +1157,11 @@ def run(args, work):
             problems.append(f"{len(left)} window(s) besides Form1 still open")
         # Form1's whole life so far, to the last event the server made.
         history.sync()
-        check_mapped_once(desktop, history.of(main.id), drawings.of(main.id),
-                          history.answered_before(main.id), report)
+        try:
+            check_mapped_once(desktop, history.of(main.id), drawings.of(main.id),
+                              history.answered_before(main.id), report)
+        except Failure as failure:
+            raise Failure(f"{failure}; Form1's record: {history.events(main.id)}")
         report.append(f"Form1 mapped once: {history.of(main.id)}")
         if problems:
             raise Failure("; ".join(problems))
