@@ -755,24 +755,40 @@ def ink_of_title(desktop, title):
         # both drawn whole. A rounded corner (metacity's) shows what lies beneath the window,
         # which is an earlier reference window for the later ones, so the corners do not count:
         # no corner is wider than the bar is high.
-        (width, height, titled), (_, _, untitled), (_, _, again) = bar(title), bar(""), bar(title)
+        bars = last[:] = [bar(title), bar(""), bar(title)]
+        (width, height, titled), (_, _, untitled), (_, _, again) = bars
 
         def pixel(bar_pixels, r, c):
             return bar_pixels[(r * width + c) * 4:(r * width + c) * 4 + 3]
         inner = range(height, width - height)
+        if len({b[:2] for b in bars}) > 1:
+            return why(f"bars of different sizes {[b[:2] for b in bars]}")
         if any(pixel(again, r, c) != pixel(titled, r, c) for c in inner for r in range(height)):
-            return None
+            return why("the two titled bars differ")
         columns = [c for c in inner for r in range(height)
                    if pixel(titled, r, c) != pixel(untitled, r, c)]
         if not columns:
-            return None  # a busy manager had drawn neither title yet: both bars are blank
+            return why("no title drawn")  # a busy manager had drawn neither title yet
         if max(columns) - min(columns) > width // 2:
-            return None  # unlike all over: one was caught before it was drawn active
-        first, last = min(columns), max(columns)
-        return ([titled[(r * width + first) * 4:(r * width + last + 1) * 4]
-                 for r in range(height)], last - first + 1)
+            return why("unlike all over")  # one was caught before it was drawn active
+        first, last_column = min(columns), max(columns)
+        return ([titled[(r * width + first) * 4:(r * width + last_column + 1) * 4]
+                 for r in range(height)], last_column - first + 1)
+    last, reasons = [], []
+
+    def why(reason):
+        reasons.append(reason)
+        return None
     try:
         return wait_for("reference title bars drawn alike but for the title", 60, ink)
+    except Failure as failure:
+        # The last three bars are kept beside the logs, for a look at what the manager drew.
+        from PIL import Image
+        for number, (width, height, pixels) in enumerate(last, start=1):
+            Image.frombytes("RGBX", (width, height), pixels).convert("RGB").save(
+                os.path.join(desktop.work, f"reference-bar-{number}.png"))
+        raise Failure(f"{failure}: {len(reasons)} tries, the last three {reasons[-3:]}; the "
+                      "last bars are in reference-bar-*.png beside the logs")
     finally:
         for window in windows:
             window.destroy()
