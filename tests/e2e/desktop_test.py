@@ -405,6 +405,27 @@ class Desktop:
         self.x.sync()
         self.xdotool("key", "--delay", "30", *names)
 
+    def clients(self):
+        """Each client of the X server with its process, told for a failure that another
+        program may have caused: "0x1000000 pid 1234 (its command)"."""
+        from Xlib.ext import res
+        try:
+            bases = [c.resource_base for c in self.x.res_query_clients().clients]
+            ids = self.x.res_query_client_ids(
+                [{"client": base, "mask": res.LocalClientPIDMask} for base in bases]).ids
+        except Exception as failure:  # the server has gone, or has no X-Resource extension
+            return f"not known ({failure})"
+        told = []
+        for client in ids:
+            pid = client.value[0] if client.value else None
+            try:
+                command = open(f"/proc/{pid}/cmdline", "rb").read().replace(b"\0", b" ")
+                command = command.decode(errors="replace").strip()[:100]
+            except OSError:
+                command = "gone"
+            told.append(f"{client.spec.client:#x} pid {pid} ({command})")
+        return ", ".join(told)
+
     def xdotool(self, *words):
         subprocess.run(["xdotool", *words], env=self.env, check=True, timeout=20)
 
@@ -1190,6 +1211,8 @@ def run(args, work):
         if status != 0:
             raise Failure(f"keyindex ended with exit code {status}")
         report.append("closed by its close box, exit code 0")
+    except Failure as failure:
+        raise Failure(f"{failure}; the X server's clients: {desktop.clients()}") from None
     finally:
         desktop.stop()
         print("\n".join(report))
