@@ -34,7 +34,7 @@ from Xlib.ext import record
 from Xlib.protocol import rq
 
 import desktop_sessions
-from e2e_support import Failure, read_line_from, wait_for
+from e2e_support import Failure, start_xvfb, wait_for
 
 SCREEN = (1280, 1024)
 MAIN_OUTER = (198, 117, 928, 592)
@@ -116,9 +116,8 @@ class Desktop:
     def start_xvfb(self):
         width, height = self.size
         # With no key repeated (-r): see press.
-        return ":" + read_line_from(
-            ["Xvfb", "-displayfd", "FD", "-screen", "0", f"{width}x{height}x24", "-dpi", "96",
-             "-nolisten", "tcp", "-r"], "Xvfb", self.env, self.processes)
+        return start_xvfb(["-screen", "0", f"{width}x{height}x24", "-dpi", "96", "-nolisten",
+                           "tcp", "-r"], self.env, self.processes)
 
     def start_weston(self):
         if shutil.which("weston") is None or shutil.which("Xwayland") is None:
