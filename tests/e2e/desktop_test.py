@@ -19,6 +19,7 @@ this script that never answers the frame-extents request, or answers it with non
 """
 
 import argparse
+import faulthandler
 import os
 import shutil
 import signal
@@ -1278,6 +1279,9 @@ def main():
     if args.stand_in:
         stand_in_manager(args.stand_in)
         return 0
+    # A call that never returns (an X server that takes a connection and never answers it) would
+    # leave nothing but ctest's timeout (240 s); where every thread stood is told before that.
+    faulthandler.dump_traceback_later(220, exit=True)
     return run_once(args)
 
 
