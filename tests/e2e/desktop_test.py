@@ -19,6 +19,7 @@ this script that never answers the frame-extents request, or answers it with non
 """
 
 import argparse
+import faulthandler
 import os
 import shutil
 import signal
@@ -34,7 +35,7 @@ from Xlib.ext import record
 from Xlib.protocol import rq
 
 import desktop_sessions
-from e2e_support import Failure, read_line_from, wait_for
+from e2e_support import Failure, start_xvfb, wait_for
 
 SCREEN = (1280, 1024)
 MAIN_OUTER = (198, 117, 928, 592)
@@ -115,9 +116,9 @@ class Desktop:
 
     def start_xvfb(self):
         width, height = self.size
-        return ":" + read_line_from(
-            ["Xvfb", "-displayfd", "FD", "-screen", "0", f"{width}x{height}x24", "-dpi", "96",
-             "-nolisten", "tcp"], "Xvfb", self.env, self.processes)
+        # With no key repeated (-r): see press.
+        return start_xvfb(["-screen", "0", f"{width}x{height}x24", "-dpi", "96", "-nolisten",
+                           "tcp", "-r"], self.env, self.processes)
 
     def start_weston(self):
         if shutil.which("weston") is None or shutil.which("Xwayland") is None:
@@ -378,6 +379,53 @@ class Desktop:
                                   propagate=True)
             self.x.sync()
 
+    def key_name(self, code):
+        from Xlib import XK
+        keysym = self.x.keycode_to_keysym(code, 0)
+        return next((name[3:] for name in dir(XK)
+                     if name.startswith("XK_") and getattr(XK, name) == keysym), f"key {code}")
+
+    def focus(self):
+        """Which window has the keyboard focus, told for a failure."""
+        focus = self.x.get_input_focus().focus
+        if not hasattr(focus, "id"):
+            return f"focus {focus}"
+        return f"focus on {focus.id:#x} ({self.title(focus)!r})"
+
+    def press(self, *names):
+        """Presses and releases each key in turn through the X server (XTEST), as a user types
+        them. The server repeats none of them: on a busy machine xdotool may send a release so
+        late that the server takes the key as held, and a Tab repeated moves the focus on past
+        the button the keys were for. A session may turn repeating on for all keys once it
+        runs (its keyboard settings), so each key's own repeat is turned off, just before."""
+        from Xlib import XK
+        for name in names:
+            self.x.change_keyboard_control(key=self.x.keysym_to_keycode(
+                XK.string_to_keysym(name)), auto_repeat_mode=X.AutoRepeatModeOff)
+        self.x.sync()
+        self.xdotool("key", "--delay", "30", *names)
+
+    def clients(self):
+        """Each client of the X server with its process, told for a failure that another
+        program may have caused: "0x1000000 pid 1234 (its command)"."""
+        from Xlib.ext import res
+        try:
+            bases = [c.resource_base for c in self.x.res_query_clients().clients]
+            ids = self.x.res_query_client_ids(
+                [{"client": base, "mask": res.LocalClientPIDMask} for base in bases]).ids
+        except Exception as failure:  # the server has gone, or has no X-Resource extension
+            return f"not known ({failure})"
+        told = []
+        for client in ids:
+            pid = client.value[0] if client.value else None
+            try:
+                command = open(f"/proc/{pid}/cmdline", "rb").read().replace(b"\0", b" ")
+                command = command.decode(errors="replace").strip()[:100]
+            except OSError:
+                command = "gone"
+            told.append(f"{client.spec.client:#x} pid {pid} ({command})")
+        return ", ".join(told)
+
     def xdotool(self, *words):
         subprocess.run(["xdotool", *words], env=self.env, check=True, timeout=20)
 
@@ -393,7 +441,8 @@ def record_range(core_requests=(0, 0), ext_requests=(0, 0, 0, 0), delivered_even
 class Recording(threading.Thread):
     """What the X server takes from and delivers to every client in the ranges that
     ranges(control) returns, in the order it does so, from the moment this is made: handed to
-    take_requests(major, minor, request) and take_events(data) on a thread of its own, under
+    take_requests(major, minor, request, client) (`client`: the resource id base of the client
+    that made the request) and take_events(data) on a thread of its own, under
     self.lock (notified after each)."""
 
     def __init__(self, name):
@@ -424,7 +473,7 @@ class Recording(threading.Thread):
                 self.started = True
             elif reply.category == record.FromClient and not reply.client_swapped:
                 for major, minor, request in self.requests(reply.data):
-                    self.take_requests(major, minor, request)
+                    self.take_requests(major, minor, request, reply.id_base)
             elif reply.category == record.FromServer and not reply.client_swapped:
                 self.take_events(reply.data)
             self.lock.notify_all()
@@ -445,7 +494,7 @@ class Recording(threading.Thread):
     def ranges(self, control):
         raise NotImplementedError
 
-    def take_requests(self, major, minor, request):
+    def take_requests(self, major, minor, request, client):
         pass
 
     def take_events(self, data):
@@ -458,8 +507,10 @@ class WindowHistory(Recording):
     starts: no event can come and go before it is asked for, however slow this script is."""
 
     # Creation, reparenting, maps and sizes, and what a client asked its manager for (a place,
-    # a map); and property changes (who owns a box, what a client changed after its map).
-    EVENTS = ((X.CreateNotify, X.ConfigureRequest), (X.PropertyNotify, X.PropertyNotify))
+    # a map); property changes (who owns a box, what a client changed after its map); and the
+    # keys and focus changes each window was given, which tell a key lost from one repeated.
+    EVENTS = ((X.CreateNotify, X.ConfigureRequest), (X.PropertyNotify, X.PropertyNotify),
+              (X.KeyPress, X.KeyRelease), (X.FocusIn, X.FocusOut))
     # And who set or read a window's _NET_FRAME_EXTENTS, and when: whether the manager had
     # answered the program's frame request before the program last looked.
     CHANGE_PROPERTY, GET_PROPERTY = 18, 20
@@ -481,14 +532,16 @@ class WindowHistory(Recording):
             event, data = parse(data, self.data.display, None, None)
             self.note(event)
 
-    def take_requests(self, major, minor, request):
+    def take_requests(self, major, minor, request, client):
         """Notes each setting and reading of _NET_FRAME_EXTENTS: ("set extents" | "read extents",
-        window id)."""
+        window id, the values set, the resource id base of the client that set or read it)."""
         kind = {self.CHANGE_PROPERTY: "set extents", self.GET_PROPERTY: "read extents"}.get(major)
         if kind and len(request) >= 12:
             window, atom = struct.unpack_from("<II", request, 4)
             if atom == self.extents_atom:
-                self.seen.append((kind, window, None, None, None, None, None))
+                values = (struct.unpack_from("<4I", request, 24)
+                          if kind == "set extents" and len(request) >= 40 else None)
+                self.seen.append((kind, window, None, values, client, None, None))
 
     def answered_before(self, window_id):
         """Whether the manager had set _NET_FRAME_EXTENTS on a window the program read it from
@@ -526,6 +579,30 @@ class WindowHistory(Recording):
             self.seen.append(("ask to map", event.window.id, None, None, None, None, None))
         elif event.type == X.PropertyNotify:
             self.seen.append(("property", event.window.id, None, event.atom, None, None, None))
+        elif event.type in (X.KeyPress, X.KeyRelease):
+            kind = "key press" if event.type == X.KeyPress else "key release"
+            self.seen.append((kind, event.window.id, None, event.detail, event.time, None, None))
+        elif event.type in (X.FocusIn, X.FocusOut):
+            kind = "focus in" if event.type == X.FocusIn else "focus out"
+            self.seen.append((kind, event.window.id, None, event.detail, event.mode, None, None))
+
+    def input_since(self, start, key_name):
+        """What a failure needs to tell where keys went: the keys and focus changes delivered
+        after the first `start` events of the history, and the windows made meanwhile, in
+        order; `key_name` names a key code."""
+        self.sync()
+        with self.lock:
+            later = self.seen[start:]
+        told, info = [], self.control.display.info
+        for kind, window, parent, detail, extra, *_ in later:
+            if kind.startswith("key"):
+                told.append(f"{key_name(detail)} {kind[4:]} on {window:#x} at {extra}")
+            elif kind.startswith("focus"):
+                told.append(f"{kind} on {window:#x} (detail {detail}, mode {extra})")
+            elif kind == "create" and parent == self.control.screen().root.id and (
+                    window & ~info.resource_id_mask) != info.resource_id_base:  # not a mark
+                told.append(f"{window:#x} made")
+        return ", ".join(told) or "nothing"
 
     def property_changes(self, window_id, atom):
         """Where in the window's events (as events() gives them) `atom` changed, and where the
@@ -642,7 +719,7 @@ class Drawings(Recording):
                                                      self.SHM_PUT_IMAGE)))
         return ranges
 
-    def take_requests(self, major, minor, request):
+    def take_requests(self, major, minor, request, client):
         if major == self.PUT_IMAGE and len(request) >= 24:
             drawable, _, width, height, x, y = struct.unpack_from("<IIHHhh", request, 4)
         elif major == self.COPY_AREA and len(request) >= 28:
@@ -699,24 +776,40 @@ def ink_of_title(desktop, title):
         # both drawn whole. A rounded corner (metacity's) shows what lies beneath the window,
         # which is an earlier reference window for the later ones, so the corners do not count:
         # no corner is wider than the bar is high.
-        (width, height, titled), (_, _, untitled), (_, _, again) = bar(title), bar(""), bar(title)
+        bars = last[:] = [bar(title), bar(""), bar(title)]
+        (width, height, titled), (_, _, untitled), (_, _, again) = bars
 
         def pixel(bar_pixels, r, c):
             return bar_pixels[(r * width + c) * 4:(r * width + c) * 4 + 3]
         inner = range(height, width - height)
+        if len({b[:2] for b in bars}) > 1:
+            return why(f"bars of different sizes {[b[:2] for b in bars]}")
         if any(pixel(again, r, c) != pixel(titled, r, c) for c in inner for r in range(height)):
-            return None
+            return why("the two titled bars differ")
         columns = [c for c in inner for r in range(height)
                    if pixel(titled, r, c) != pixel(untitled, r, c)]
         if not columns:
-            return None  # a busy manager had drawn neither title yet: both bars are blank
+            return why("no title drawn")  # a busy manager had drawn neither title yet
         if max(columns) - min(columns) > width // 2:
-            return None  # unlike all over: one was caught before it was drawn active
-        first, last = min(columns), max(columns)
-        return ([titled[(r * width + first) * 4:(r * width + last + 1) * 4]
-                 for r in range(height)], last - first + 1)
+            return why("unlike all over")  # one was caught before it was drawn active
+        first, last_column = min(columns), max(columns)
+        return ([titled[(r * width + first) * 4:(r * width + last_column + 1) * 4]
+                 for r in range(height)], last_column - first + 1)
+    last, reasons = [], []
+
+    def why(reason):
+        reasons.append(reason)
+        return None
     try:
         return wait_for("reference title bars drawn alike but for the title", 60, ink)
+    except Failure as failure:
+        # The last three bars are kept beside the logs, for a look at what the manager drew.
+        from PIL import Image
+        for number, (width, height, pixels) in enumerate(last, start=1):
+            Image.frombytes("RGBX", (width, height), pixels).convert("RGB").save(
+                os.path.join(desktop.work, f"reference-bar-{number}.png"))
+        raise Failure(f"{failure}: {len(reasons)} tries, the last three {reasons[-3:]}; the "
+                      "last bars are in reference-bar-*.png beside the logs")
     finally:
         for window in windows:
             window.destroy()
@@ -987,7 +1080,7 @@ def answer(desktop, box, how):
         desktop.xdotool("mousemove", "--sync", str(x + width // 2),
                         str(y + height - 26 * desktop.scale), "click", "1")
     else:
-        desktop.xdotool("key", how)
+        desktop.press(how)
 
 
 def run(args, work):
@@ -1019,14 +1112,19 @@ def run(args, work):
                  for i, name in enumerate(names)]
         for number, ((keys, trace), how) in enumerate(
                 zip(boxes, ANSWERS * len(RUNS)), start=1):
+            sent = history.count()
             if keys and args.manager == "weston":
                 desktop.send_keys(main, *keys)
             elif keys:
                 desktop.send_to_root(main, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
                 desktop.xdotool("windowfocus", "--sync", str(main.id))
-                desktop.xdotool("key", "--delay", "30", *keys)
-            box = wait_for(f"box {number} ({trace})", 20, lambda: next(
-                (w for w in desktop.program_windows() if w.id != main.id), None))
+                desktop.press(*keys)
+            try:
+                box = wait_for(f"box {number} ({trace})", 20, lambda: next(
+                    (w for w in desktop.program_windows() if w.id != main.id), None))
+            except Failure as failure:
+                raise Failure(f"{failure}; Form1 is {main.id:#x}, {desktop.focus()}; since "
+                              f"the keys: {history.input_since(sent, desktop.key_name)}")
             # Mapped, a box is where it stays: its manager placed it before it mapped it, and a
             # move after that is the program's, seen in the history below.
             frame, placed_until = desktop.top_level(box), None
@@ -1076,9 +1174,15 @@ def run(args, work):
                 wait_for("the manager to be gone", 5, lambda: not desktop.manager_running())
                 report.append(f"manager killed while box {number} was open")
                 ink = None  # no title bar any more
+            sent = history.count()
             answer(desktop, box, how)
-            wait_for(f"box {number} to close on {how}", 10,
-                     lambda: box.id not in {w.id for w in desktop.program_windows()})
+            try:
+                wait_for(f"box {number} to close on {how}", 10,
+                         lambda: box.id not in {w.id for w in desktop.program_windows()})
+            except Failure as failure:
+                raise Failure(f"{failure}; the box is {box.id:#x}, Form1 {main.id:#x}, "
+                              f"{desktop.focus()}; since the answer: "
+                              f"{history.input_since(sent, desktop.key_name)}")
             if args.manager in FRAMING:
                 history.sync()
                 moves = history.moves_after_map(frame.id, box.id, placed_until)
@@ -1090,8 +1194,11 @@ def run(args, work):
             problems.append(f"{len(left)} window(s) besides Form1 still open")
         # Form1's whole life so far, to the last event the server made.
         history.sync()
-        check_mapped_once(desktop, history.of(main.id), drawings.of(main.id),
-                          history.answered_before(main.id), report)
+        try:
+            check_mapped_once(desktop, history.of(main.id), drawings.of(main.id),
+                              history.answered_before(main.id), report)
+        except Failure as failure:
+            raise Failure(f"{failure}; Form1's record: {history.events(main.id)}")
         report.append(f"Form1 mapped once: {history.of(main.id)}")
         if problems:
             raise Failure("; ".join(problems))
@@ -1104,6 +1211,8 @@ def run(args, work):
         if status != 0:
             raise Failure(f"keyindex ended with exit code {status}")
         report.append("closed by its close box, exit code 0")
+    except Failure as failure:
+        raise Failure(f"{failure}; the X server's clients: {desktop.clients()}") from None
     finally:
         desktop.stop()
         print("\n".join(report))
@@ -1170,6 +1279,9 @@ def main():
     if args.stand_in:
         stand_in_manager(args.stand_in)
         return 0
+    # A call that never returns (an X server that takes a connection and never answers it) would
+    # leave nothing but ctest's timeout (240 s); where every thread stood is told before that.
+    faulthandler.dump_traceback_later(220, exit=True)
     return run_once(args)
 
 

@@ -1,7 +1,9 @@
-"""What the end-to-end scripts share: waiting on state with a deadline, and starting a server
-that tells where it listens on a pipe (Xvfb's -displayfd, dbus-daemon's --print-address)."""
+"""What the end-to-end scripts share: waiting on state with a deadline, starting a server that
+tells where it listens on a pipe (Xvfb's -displayfd, dbus-daemon's --print-address), and an Xvfb
+on a display number of its own."""
 
 import os
+import random
 import subprocess
 import time
 
@@ -43,3 +45,20 @@ def read_line_from(command, what, env, processes, seconds=30):
     if not line.strip():
         raise Failure(f"{what} did not start")
     return line.decode().strip()
+
+
+def start_xvfb(arguments, env, processes, tries=20):
+    """Starts an Xvfb with `arguments` (its screen and such) on a display number drawn at random
+    from far above those a desktop session takes, adds it to `processes` and returns its
+    DISPLAY. The lowest free number, which Xvfb would pick itself, is the one a test that has
+    just ended had: a process of that test's desktop that outlives it (a manager restarted by
+    its crash handler, say) would join this server, take the focus and manage its windows.
+    A number in use makes Xvfb exit at once, and another is drawn."""
+    for _ in range(tries):
+        number = random.randrange(1000, 30000)
+        try:
+            return ":" + read_line_from(["Xvfb", f":{number}", "-displayfd", "FD", *arguments],
+                                        "Xvfb", env, processes)
+        except Failure:
+            continue
+    raise Failure(f"Xvfb did not start on any of {tries} display numbers")

@@ -25,7 +25,7 @@ import sys
 import tempfile
 import time
 
-from e2e_support import Failure, read_line_from, wait_for
+from e2e_support import Failure, read_line_from, start_xvfb, wait_for
 
 # A step is over once Orca has said its last expected phrase and its log has then been still
 # this long, long enough for a repeat to come too. Measured: a step's last utterance came at
@@ -182,10 +182,11 @@ class Session:
         return read_line_from(command, what, self.env, self.processes)
 
     def start_server(self):
-        number = self.read_line_from(
-            ["Xvfb", "-displayfd", "FD", "-screen", "0", "1280x1024x24", "-dpi", "96",
-             "-nolisten", "tcp"], "Xvfb")
-        self.env["DISPLAY"] = ":" + number
+        # With no key repeated (-r): on a busy machine xdotool may send a key's release so late
+        # that the server would take the key as held and repeat it.
+        self.env["DISPLAY"] = start_xvfb(
+            ["-screen", "0", "1280x1024x24", "-dpi", "96", "-nolisten", "tcp", "-r"], self.env,
+            self.processes)
 
     def start_buses(self):
         # The session bus starts its services (dconf, say) with this fresh home.
