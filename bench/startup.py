@@ -1,15 +1,20 @@
 #!/usr/bin/python3
 """Start-up benchmark: keyindex against its anchor, a bare Qt window with the same stock controls.
 
-Times both in alternation, one run of ours and one of the anchor in turn, on a private Xvfb under
-each window manager asked for, as the X server sees them (its RECORD extension reports every
-request as the server takes it): from exec to the main window's map request and to its first
-drawing, the peak RSS once idle, and for each of five message boxes in a row the time from the
-key press that brings it to the box drawn and focused. Prints the median of the pairwise ratios
-ours / anchor with their quartiles, then the instructions to the map request of both, counted by
-callgrind (deterministic, so one run each).
+Times both in alternation, one run of ours and one of the anchor in turn (each first in every
+other pair), on a private Xvfb under each window manager asked for, as the X server sees them
+(its RECORD extension reports every request as the server takes it): from exec to the main
+window's map request and to its first drawing, the peak RSS once idle, and for each of five
+message boxes in a row the time from the key press that brings it to the box drawn and focused.
+Prints the median of the pairwise ratios ours / anchor with their quartiles, then the
+instructions to the map request of both, counted by callgrind (deterministic, so one run each).
+With both none and silent among the managers, it also prints how much longer the program waits
+under the silent one than under none, beyond what the anchor waits (the bound is one frame,
+17 ms). --anchor-twice runs the anchor on both
+sides: the spread of a program's ratio against itself, to tell noise from a real cost.
 
 Usage: startup.py KEYINDEX ANCHOR [--pairs N] [--managers none,openbox] [--no-callgrind]
+                  [--anchor-twice]
 MANAGERS: none, openbox, xfwm4, metacity, or silent (the desktop tests' stand-in that never
 answers the frame-extents request).
 (bench/run startup builds both in a Release tree and runs this.)
@@ -137,7 +142,15 @@ class Session:
         self.start(["Xvfb", self.name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"])
         self.x = wait_for("Xvfb", 20, self.connect, 0.05)
         self.root = self.x.screen().root
+        # The pointer starts in the middle of the screen, where the program centres its boxes
+        # and the anchor does not: a window that opens under the pointer also takes its entering
+        # (two round trips and a hover), which depends on the place, not the program.
+        self.root.warp_pointer(1, 1)
+        self.x.sync()
         self.manager_base = None
+        # Neither Xvfb alone nor the silent stand-in gives a new window the focus, and with the
+        # pointer in the corner the keys would go to the root.
+        self.gives_focus = manager not in ("none", "silent")
         if manager != "none":
             self.start(MANAGERS[manager])
             check = wait_for(f"{manager}", 20, self.manager_check, 0.05)
@@ -214,7 +227,7 @@ class Session:
             time.sleep(0.5)
             rss = peak_rss(process.pid)
             result = {"mapped": mapped[0] - started, "drawn": drawn[0] - started, "rss": rss}
-            if self.manager_base is None:  # no manager to give the window the focus
+            if not self.gives_focus:
                 self.x.set_input_focus(main, X.RevertToParent, X.CurrentTime)
                 self.x.sync()
                 time.sleep(0.05)
@@ -292,6 +305,7 @@ def main():
     parser.add_argument("--pairs", type=int, default=21)
     parser.add_argument("--managers", default="none,openbox")
     parser.add_argument("--no-callgrind", action="store_true")
+    parser.add_argument("--anchor-twice", action="store_true")
     args = parser.parse_args()
     for needed in ["Xvfb"] + [MANAGERS[m][0] for m in args.managers.split(",")
                               if m not in ("none", "silent")]:
@@ -302,17 +316,22 @@ def main():
     # anchor's focused button, a plain QPushButton, takes Space.
     sides = [("keyindex", args.keyindex, ["Return", "Tab", "Tab", "Tab"], "Return"),
              ("anchor", args.anchor, [], "space")]
+    if args.anchor_twice:
+        sides[0] = ("keyindex",) + sides[1][1:]
     measures = ["mapped", "drawn", "rss"] + [f"box {i}" for i in range(1, BOXES + 1)]
     try:
-        print(f"{args.pairs} pairs, ours then the anchor in turn; ratio ours / anchor: "
+        print(f"{args.pairs} pairs, ours and the anchor in turn; ratio ours / anchor: "
               "median (quartiles)")
         print(f"{'manager':<9} {'measure':<8} {'ours':>9} {'anchor':>9}  ratio")
+        beyond_anchor = {}  # manager: measure: median of ours - anchor, in seconds
         for manager in args.managers.split(","):
             session = Session(manager, tempfile.mkdtemp(dir=work))
             try:
                 runs = {"keyindex": [], "anchor": []}
-                for _ in range(args.pairs):
-                    for name, program, keys, first_key in sides:
+                for pair in range(args.pairs):
+                    # Each side starts every other pair, so that an effect of the order falls on
+                    # both alike: the anchor against itself, always first, read 0.98 to 1.02.
+                    for name, program, keys, first_key in sides[::1 if pair % 2 == 0 else -1]:
                         runs[name].append(session.run(program, keys, first_key))
             finally:
                 session.stop()
@@ -324,6 +343,17 @@ def main():
                     lambda v: f"{v * 1000:.1f} ms")
                 print(f"{manager:<9} {measure:<8} {unit(statistics.median(ours)):>9} "
                       f"{unit(statistics.median(anchor)):>9}  {mid:.3f}x ({low:.3f}-{high:.3f})")
+                beyond_anchor.setdefault(manager, {})[measure] = statistics.median(
+                    a - b for a, b in zip(ours, anchor))
+        if "none" in beyond_anchor and "silent" in beyond_anchor:
+            # The anchor waits for no manager: what ours waits beyond it under the silent one,
+            # less what it takes beyond it anyway, is the wait for the answer that never comes.
+            waits = {m: (beyond_anchor["silent"][m] - beyond_anchor["none"][m]) * 1000
+                     for m in ("mapped", "box 1")}
+            verdict = "within" if max(waits.values()) <= 17 else "BEYOND"
+            print(f"silent manager's wait, beyond the anchor's and none's: main window "
+                  f"{waits['mapped']:.1f} ms, first box {waits['box 1']:.1f} ms ({verdict} "
+                  "one frame, 17 ms)")
         if not args.no_callgrind and shutil.which("valgrind") is None:
             print("instructions to the map request: not counted, valgrind is not installed")
         elif not args.no_callgrind:

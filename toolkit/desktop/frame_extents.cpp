@@ -52,12 +52,13 @@ void Send(x11::WindowKind kind, QSize deviceSize) {
 void AskFrameExtentsEarly() {
   // A manager that does not say it answers is not asked, and no window waits for it.
   const bool answers = x11::WindowManagerAnswersFrameRequests();
+  const bool running = answers || x11::WindowManagerRunning();
   for (const x11::WindowKind kind : {x11::WindowKind::kMain, x11::WindowKind::kBox}) {
     Learnt& learnt = LearntFor(kind);
     if (learnt.asked || learnt.probe != 0) continue;
     if (answers) {
       Send(kind, kNominalSize);
-    } else if (x11::WindowManagerRunning()) {
+    } else if (running) {
       learnt.asked = true;
     }
   }

@@ -91,11 +91,15 @@ std::optional<QFont> XfwmTitleFont() {
 struct Gio {
   decltype(&g_settings_schema_source_get_default) schema_source_get_default;
   decltype(&g_settings_schema_source_lookup) schema_source_lookup;
+  decltype(&g_settings_schema_get_path) schema_get_path;
   decltype(&g_settings_schema_has_key) schema_has_key;
+  decltype(&g_settings_schema_get_key) schema_get_key;
+  decltype(&g_settings_schema_key_get_value_type) key_get_value_type;
+  decltype(&g_settings_schema_key_get_default_value) key_get_default_value;
+  decltype(&g_settings_schema_key_unref) key_unref;
   decltype(&g_settings_schema_unref) schema_unref;
   decltype(&g_settings_backend_get_default) backend_get_default;
-  decltype(&g_settings_new_full) settings_new_full;
-  decltype(&g_settings_get_value) get_value;
+  decltype(&g_variant_take_ref) variant_take_ref;
   decltype(&g_variant_is_of_type) variant_is_of_type;
   decltype(&g_variant_get_string) variant_get_string;
   decltype(&g_variant_get_boolean) variant_get_boolean;
@@ -117,11 +121,15 @@ const Gio* LoadedGio() {
     };
     load(loaded.schema_source_get_default, "g_settings_schema_source_get_default");
     load(loaded.schema_source_lookup, "g_settings_schema_source_lookup");
+    load(loaded.schema_get_path, "g_settings_schema_get_path");
     load(loaded.schema_has_key, "g_settings_schema_has_key");
+    load(loaded.schema_get_key, "g_settings_schema_get_key");
+    load(loaded.key_get_value_type, "g_settings_schema_key_get_value_type");
+    load(loaded.key_get_default_value, "g_settings_schema_key_get_default_value");
+    load(loaded.key_unref, "g_settings_schema_key_unref");
     load(loaded.schema_unref, "g_settings_schema_unref");
     load(loaded.backend_get_default, "g_settings_backend_get_default");
-    load(loaded.settings_new_full, "g_settings_new_full");
-    load(loaded.get_value, "g_settings_get_value");
+    load(loaded.variant_take_ref, "g_variant_take_ref");
     load(loaded.variant_is_of_type, "g_variant_is_of_type");
     load(loaded.variant_get_string, "g_variant_get_string");
     load(loaded.variant_get_boolean, "g_variant_get_boolean");
@@ -135,6 +143,30 @@ const Gio* LoadedGio() {
   return gio ? &*gio : nullptr;
 }
 
+// What the settings store holds for `key` of `schema`, or the schema's default where it holds
+// nothing. Read from the store itself, as GSettings reads it, but with no GSettings object: one
+// would watch the key for changes, and dconf watches over D-Bus, with a connection and a thread
+// of its own kept for the rest of the run, for a value read once.
+GVariant* StoredOrDefault(const Gio& gio, GSettingsBackend* backend, GSettingsSchema* schema,
+                          const char* key) {
+  const char* path = gio.schema_get_path(schema);
+  if (!path) return nullptr;  // a relocatable schema: no place of its own in the store
+  GSettingsSchemaKey* entry = gio.schema_get_key(schema, key);
+  const GVariantType* type = gio.key_get_value_type(entry);
+  const QByteArray where = QByteArray(path) + key;
+  const auto* store = reinterpret_cast<GSettingsBackendClass*>(
+      reinterpret_cast<GTypeInstance*>(backend)->g_class);
+  GVariant* value = store->read ? store->read(backend, where.constData(), type, FALSE) : nullptr;
+  if (value) value = gio.variant_take_ref(value);
+  if (value && !gio.variant_is_of_type(value, type)) {
+    gio.variant_unref(value);
+    value = nullptr;
+  }
+  if (!value) value = gio.key_get_default_value(entry);
+  gio.key_unref(entry);
+  return value;
+}
+
 // GSettings' `key` of `schema` as text ("true" or "false" for a boolean), or empty where the
 // schema or the key is not installed.
 std::optional<QString> GSettingsText(const Gio& gio, GSettingsSchemaSource* source,
@@ -143,16 +175,15 @@ std::optional<QString> GSettingsText(const Gio& gio, GSettingsSchemaSource* sour
   GSettingsSchema* found = gio.schema_source_lookup(source, schema, TRUE);
   if (!found) return std::nullopt;
   std::optional<QString> value;
-  if (gio.schema_has_key(found, key)) {
-    GSettings* settings = gio.settings_new_full(found, backend, nullptr);
-    GVariant* read = gio.get_value(settings, key);
+  GVariant* read = gio.schema_has_key(found, key) ? StoredOrDefault(gio, backend, found, key)
+                                                  : nullptr;
+  if (read) {
     if (gio.variant_is_of_type(read, G_VARIANT_TYPE_STRING)) {
       value = QString::fromUtf8(gio.variant_get_string(read, nullptr));
     } else if (gio.variant_is_of_type(read, G_VARIANT_TYPE_BOOLEAN)) {
       value = gio.variant_get_boolean(read) ? QStringLiteral("true") : QStringLiteral("false");
     }
     gio.variant_unref(read);
-    gio.object_unref(settings);
   }
   gio.schema_unref(found);
   return value;

@@ -16,13 +16,22 @@ xcb_connection_t* Connection();
 
 xcb_window_t Root(xcb_connection_t* connection);
 
-// The atom of `name`, interned once for the run; XCB_ATOM_NONE when the server refuses it.
+// The atom of `name`, interned once for the run; XCB_ATOM_NONE when the server refuses it. The
+// first call interns every atom the desktop code names, in one round trip.
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name);
 
 // The property's 32-bit items (at most `maxItems`), or an empty list when the window has no such
 // property of that type.
 QList<uint32_t> Cardinals(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
                           xcb_atom_t type, uint32_t maxItems = 32);
+// The same in two halves, so that several requests share one round trip: the request goes out
+// with the next that waits for a reply, and each request sent must have its reply taken or
+// dropped (xcb_discard_reply).
+xcb_get_property_cookie_t AskCardinals(xcb_connection_t* connection, xcb_window_t window,
+                                       xcb_atom_t property, xcb_atom_t type,
+                                       uint32_t maxItems = 32);
+QList<uint32_t> CardinalsReply(xcb_connection_t* connection, xcb_get_property_cookie_t asked,
+                               xcb_atom_t type);
 void SetCardinals(xcb_connection_t* connection, xcb_window_t window, const char* property,
                   xcb_atom_t type, const QList<uint32_t>& items);
 

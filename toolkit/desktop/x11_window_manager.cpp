@@ -19,13 +19,28 @@ std::optional<QMargins> ReadFrameExtents(xcb_connection_t* connection, xcb_windo
   return QMargins(side(0), side(2), side(1), side(3));
 }
 
+// The check window the root named last time, so that the usual check, the same manager as
+// before, takes one round trip: that window is asked about together with the root.
+xcb_window_t last_manager = XCB_WINDOW_NONE;
+
 xcb_window_t SupportingWindowManager(xcb_connection_t* connection) {
   const xcb_atom_t check = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
-  const QList<uint32_t> named = Cardinals(connection, Root(connection), check, XCB_ATOM_WINDOW);
-  if (named.isEmpty()) return xcb_window_t{XCB_WINDOW_NONE};
+  const xcb_window_t guess = last_manager;
+  const xcb_get_property_cookie_t askedRoot =
+      AskCardinals(connection, Root(connection), check, XCB_ATOM_WINDOW);
+  const xcb_get_property_cookie_t askedGuess =
+      guess != XCB_WINDOW_NONE ? AskCardinals(connection, guess, check, XCB_ATOM_WINDOW)
+                               : xcb_get_property_cookie_t{};
+  const QList<uint32_t> named = CardinalsReply(connection, askedRoot, XCB_ATOM_WINDOW);
+  const bool guessed = guess != XCB_WINDOW_NONE && !named.isEmpty() && named[0] == guess;
+  if (guess != XCB_WINDOW_NONE && !guessed) xcb_discard_reply(connection, askedGuess.sequence);
+  if (named.isEmpty()) return last_manager = XCB_WINDOW_NONE;
   // A manager that died leaves the root's property behind; the check window goes with it.
-  const QList<uint32_t> self = Cardinals(connection, named[0], check, XCB_ATOM_WINDOW);
-  return !self.isEmpty() && self[0] == named[0] ? named[0] : xcb_window_t{XCB_WINDOW_NONE};
+  const QList<uint32_t> self =
+      guessed ? CardinalsReply(connection, askedGuess, XCB_ATOM_WINDOW)
+              : Cardinals(connection, named[0], check, XCB_ATOM_WINDOW);
+  last_manager = !self.isEmpty() && self[0] == named[0] ? named[0] : xcb_window_t{XCB_WINDOW_NONE};
+  return last_manager;
 }
 
 // The hints Qt gives a window of the kind, as far as they change the frame a manager draws:
@@ -59,14 +74,19 @@ bool WindowManagerRunning() {
 
 namespace {
 
-// True when a window manager runs and lists `hint` in _NET_SUPPORTED.
+// True when a window manager runs and lists `hint` in _NET_SUPPORTED, both learnt in one round
+// trip.
 bool WindowManagerSupports(const char* hint) {
   xcb_connection_t* connection = Connection();
-  if (!connection || SupportingWindowManager(connection) == XCB_WINDOW_NONE) return false;
+  if (!connection) return false;
   constexpr uint32_t kManyAtoms = 1024;  // managers list a hundred or more
-  return Cardinals(connection, Root(connection), Atom(connection, "_NET_SUPPORTED"),
-                   XCB_ATOM_ATOM, kManyAtoms)
-      .contains(Atom(connection, hint));
+  const xcb_get_property_cookie_t supported = AskCardinals(
+      connection, Root(connection), Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, kManyAtoms);
+  if (SupportingWindowManager(connection) == XCB_WINDOW_NONE) {
+    xcb_discard_reply(connection, supported.sequence);
+    return false;
+  }
+  return CardinalsReply(connection, supported, XCB_ATOM_ATOM).contains(Atom(connection, hint));
 }
 
 }  // namespace
@@ -77,16 +97,28 @@ bool WindowManagerAnswersFrameRequests() {
   return WindowManagerSupports("_NET_REQUEST_FRAME_EXTENTS");
 }
 
+namespace {
+
+xcb_get_property_cookie_t AskName(xcb_connection_t* connection, xcb_window_t manager) {
+  return xcb_get_property(connection, 0, manager, Atom(connection, "_NET_WM_NAME"),
+                          Atom(connection, "UTF8_STRING"), 0, 256);
+}
+
+}  // namespace
+
 QString WindowManagerName() {
   xcb_connection_t* connection = Connection();
   if (!connection) return {};
+  // Asked of the manager seen last time together with the check.
+  const xcb_window_t guess = last_manager;
+  const xcb_get_property_cookie_t askedGuess =
+      guess != XCB_WINDOW_NONE ? AskName(connection, guess) : xcb_get_property_cookie_t{};
   const xcb_window_t manager = SupportingWindowManager(connection);
+  const bool guessed = guess != XCB_WINDOW_NONE && manager == guess;
+  if (guess != XCB_WINDOW_NONE && !guessed) xcb_discard_reply(connection, askedGuess.sequence);
   if (manager == XCB_WINDOW_NONE) return {};
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      connection,
-      xcb_get_property(connection, 0, manager, Atom(connection, "_NET_WM_NAME"),
-                       Atom(connection, "UTF8_STRING"), 0, 256),
-      nullptr);
+      connection, guessed ? askedGuess : AskName(connection, manager), nullptr);
   QString name;
   if (reply && reply->format == 8) {
     name = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
