@@ -386,6 +386,9 @@ def main():
               f"{latest:.2f} s after its key)")
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
+        # What each process of the session said last: where a step hung shows there.
+        for name in ("orca.out", "orca-debug.log", "speechd.out", "bus.log", "app.log"):
+            print(f"--- {name}, its end:\n{session.tail(name, 15)}", file=sys.stderr)
         return 1
     finally:
         session.stop()
