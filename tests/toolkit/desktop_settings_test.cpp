@@ -159,7 +159,9 @@ void DesktopSettingsTest::gnomeTitleFontFromGSettings() {
   probe.setProcessEnvironment(environment);
   probe.start(GNOME_TITLE_FONT_PROBE, QStringList());
   QVERIFY2(probe.waitForFinished(10000), "the probe hung");
-  QCOMPARE(probe.exitCode(), 0);
+  const QByteArray errors = probe.readAllStandardError();
+  QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0,
+           errors.constData());
   QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), expected);
 }
 
