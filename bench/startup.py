@@ -8,10 +8,12 @@ window's map request and to its first drawing, the peak RSS once idle, and for e
 message boxes in a row the time from the key press that brings it to the box drawn and focused.
 Prints the median of the pairwise ratios ours / anchor with their quartiles, then the
 instructions to the map request of both, counted by callgrind (deterministic, so one run each).
-With both none and silent among the managers, it also prints how much longer the program waits
-under the silent one than under none, beyond what the anchor waits (the bound is one frame,
-17 ms). --anchor-twice runs the anchor on both
-sides: the spread of a program's ratio against itself, to tell noise from a real cost.
+Under each manager it prints how long the program held its main window and its first box for
+the manager's answer to the frame request (from its first read of the answer to its last), and
+under the silent one checks the longer of the two against the bound of one frame, 17 ms; with
+both none and silent among the managers, also how much later the program is under the silent
+one than under none, beyond the anchor. --anchor-twice runs the anchor on both sides: the
+spread of a program's ratio against itself, to tell noise from a real cost.
 
 Usage: startup.py KEYINDEX ANCHOR [--pairs N] [--managers none,openbox] [--no-callgrind]
                   [--anchor-twice]
@@ -44,7 +46,7 @@ MANAGERS = {
                                             "tests", "e2e", "desktop_test.py"),
                "--stand-in", "silent"],
 }
-MAP_WINDOW, PUT_IMAGE, SET_INPUT_FOCUS, COPY_AREA = 8, 72, 42, 62
+MAP_WINDOW, PUT_IMAGE, SET_INPUT_FOCUS, COPY_AREA, GET_PROPERTY = 8, 72, 42, 62, 20
 SHM_PUT_IMAGE = 3
 BOXES = 5
 
@@ -63,12 +65,14 @@ def wait_for(what, seconds, probe, interval=0.002):
 class Recorder(threading.Thread):
     """Every MapWindow, PutImage, ShmPutImage, CopyArea and SetInputFocus request of every
     client, with the time it reached this process, the client's resource base and the window it
-    names (for CopyArea, the one copied to)."""
+    names (for CopyArea, the one copied to); and every read of a window's _NET_FRAME_EXTENTS,
+    which the program reads again and again while it holds a window for the manager's answer."""
 
     def __init__(self, name):
         super().__init__(daemon=True)
         self.control = display.Display(name)
         self.data = display.Display(name)
+        self.extents = self.control.intern_atom("_NET_FRAME_EXTENTS")
         shm = self.control.query_extension("MIT-SHM")
         self.shm = shm.major_opcode if shm and shm.present else None
         # Only the requests looked at: a program's large requests (its icon) would otherwise
@@ -79,7 +83,8 @@ class Recorder(threading.Thread):
                     "device_events": (0, 0), "errors": (0, 0), "client_started": False,
                     "client_died": False}
         ranges = [recorded((opcode, opcode))
-                  for opcode in (MAP_WINDOW, PUT_IMAGE, SET_INPUT_FOCUS, COPY_AREA)]
+                  for opcode in (MAP_WINDOW, PUT_IMAGE, SET_INPUT_FOCUS, COPY_AREA,
+                                 GET_PROPERTY)]
         if self.shm is not None:
             ranges.append(recorded((0, 0), (self.shm, self.shm, SHM_PUT_IMAGE, SHM_PUT_IMAGE)))
         self.context = self.control.record_create_context(0, [record.AllClients], ranges)
@@ -115,6 +120,9 @@ class Recorder(threading.Thread):
                 kind = "focus"
             elif opcode == COPY_AREA:  # Qt draws into a pixmap and copies it to the window
                 kind, window = "draw", int.from_bytes(data[8:12], "little")
+            elif (opcode == GET_PROPERTY and
+                  int.from_bytes(data[8:12], "little") == self.extents):
+                kind = "extents read"
             if kind:
                 with self.lock:
                     self.requests.append((now, kind, base, window))
@@ -142,9 +150,10 @@ class Session:
         self.start(["Xvfb", self.name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"])
         self.x = wait_for("Xvfb", 20, self.connect, 0.05)
         self.root = self.x.screen().root
-        # The pointer starts in the middle of the screen, where the program centres its boxes
-        # and the anchor does not: a window that opens under the pointer also takes its entering
-        # (two round trips and a hover), which depends on the place, not the program.
+        # The pointer waits in the screen's corner, away from the middle, where the program
+        # centres its boxes and the anchor does not: a window that opens under the pointer also
+        # takes its entering (two round trips and a hover), which depends on the place, not the
+        # program.
         self.root.warp_pointer(1, 1)
         self.x.sync()
         self.manager_base = None
@@ -222,11 +231,16 @@ class Session:
 
             mapped = self.poll("the main window's map request", 20, lambda: own("map"))[0]
             main, base = mapped[3], mapped[2]
+            reads = [r for r in own("extents read") if r[0] <= mapped[0] and r[3] != main]
             drawn = self.poll("the main window's drawing", 20,
                              lambda: [r for r in own("draw") if r[3] == main])[0]
             time.sleep(0.5)
             rss = peak_rss(process.pid)
             result = {"mapped": mapped[0] - started, "drawn": drawn[0] - started, "rss": rss}
+            # Before a window's map the program reads its manager's answer to the frame
+            # request, again every millisecond while it is missing: from the first read to the
+            # last is the hold (none without a manager; the anchor makes no such read).
+            holds = {"main window": reads[-1][0] - reads[0][0] if reads else 0.0}
             if not self.gives_focus:
                 self.x.set_input_focus(main, X.RevertToParent, X.CurrentTime)
                 self.x.sync()
@@ -254,7 +268,13 @@ class Session:
                     return draws and focus and max(draws[0][0], focus[0][0])
 
                 result[f"box {box}"] = self.poll(f"box {box}", 10, shown) - pressed
+                if box == 1:
+                    box_map, box_window = rec.since(pressed, base=base, kind="map")[0][::3]
+                    reads = [r for r in rec.since(pressed, kind="extents read")
+                             if r[2] not in others and r[0] <= box_map and r[3] != box_window]
+                    holds["first box"] = reads[-1][0] - reads[0][0] if reads else 0.0
                 time.sleep(0.15)
+            result["holds"] = holds
             return result
         finally:
             os.killpg(process.pid, signal.SIGTERM)
@@ -324,6 +344,7 @@ def main():
               "median (quartiles)")
         print(f"{'manager':<9} {'measure':<8} {'ours':>9} {'anchor':>9}  ratio")
         beyond_anchor = {}  # manager: measure: median of ours - anchor, in seconds
+        longest_hold = {}  # manager: the longer median hold, main window or first box, in ms
         for manager in args.managers.split(","):
             session = Session(manager, tempfile.mkdtemp(dir=work))
             try:
@@ -345,14 +366,25 @@ def main():
                       f"{unit(statistics.median(anchor)):>9}  {mid:.3f}x ({low:.3f}-{high:.3f})")
                 beyond_anchor.setdefault(manager, {})[measure] = statistics.median(
                     a - b for a, b in zip(ours, anchor))
+            held = []
+            for window in ("main window", "first box"):
+                low, mid, high = (v * 1000 for v in quartiles(
+                    [r["holds"][window] for r in runs["keyindex"]]))
+                held.append(f"{window} {mid:.1f} ms ({low:.1f}-{high:.1f})")
+                longest_hold[manager] = max(longest_hold.get(manager, 0), mid)
+            if not args.anchor_twice:
+                print(f"{manager:<9} hold for the frame answer: " + ", ".join(held))
         if "none" in beyond_anchor and "silent" in beyond_anchor:
             # The anchor waits for no manager: what ours waits beyond it under the silent one,
             # less what it takes beyond it anyway, is the wait for the answer that never comes.
+            # A difference of medians from two sessions: it moves by a few ms between runs.
             waits = {m: (beyond_anchor["silent"][m] - beyond_anchor["none"][m]) * 1000
                      for m in ("mapped", "box 1")}
-            verdict = "within" if max(waits.values()) <= 17 else "BEYOND"
             print(f"silent manager's wait, beyond the anchor's and none's: main window "
-                  f"{waits['mapped']:.1f} ms, first box {waits['box 1']:.1f} ms ({verdict} "
+                  f"{waits['mapped']:.1f} ms, first box {waits['box 1']:.1f} ms")
+        if "silent" in longest_hold:
+            verdict = "within" if longest_hold["silent"] <= 17 else "BEYOND"
+            print(f"silent manager's longest hold: {longest_hold['silent']:.1f} ms ({verdict} "
                   "one frame, 17 ms)")
         if not args.no_callgrind and shutil.which("valgrind") is None:
             print("instructions to the map request: not counted, valgrind is not installed")
