@@ -51,14 +51,13 @@ void Send(x11::WindowKind kind, QSize deviceSize) {
 
 void AskFrameExtentsEarly() {
   // A manager that does not say it answers is not asked, and no window waits for it.
-  const bool answers = x11::WindowManagerAnswersFrameRequests();
-  const bool running = answers || x11::WindowManagerRunning();
+  const x11::FrameRequests requests = x11::WindowManagerFrameRequests();
   for (const x11::WindowKind kind : {x11::WindowKind::kMain, x11::WindowKind::kBox}) {
     Learnt& learnt = LearntFor(kind);
     if (learnt.asked || learnt.probe != 0) continue;
-    if (answers) {
+    if (requests == x11::FrameRequests::kAnswered) {
       Send(kind, kNominalSize);
-    } else if (running) {
+    } else if (requests == x11::FrameRequests::kNotAnswered) {
       learnt.asked = true;
     }
   }
@@ -73,14 +72,17 @@ bool PlausibleFrameExtents(const QMargins& extents, const QSize& screenSize) {
 
 std::optional<QMargins> FrameExtents(x11::WindowKind kind, QSize deviceSize,
                                      const QScreen& screen) {
-  // Checked every time: a manager that has gone away draws no frame any more.
-  if (!x11::WindowManagerRunning()) return QMargins();
   Learnt& learnt = LearntFor(kind);
+  // Checked every time: a manager that has gone away draws no frame any more. An answer on its
+  // way is read in the same round trip.
+  const x11::ManagerAndAnswer seen =
+      x11::WindowManagerAndAnswer(learnt.asked ? 0 : learnt.probe);
+  if (!seen.running) return QMargins();
   if (!learnt.asked) {
     if (learnt.probe == 0) Send(kind, deviceSize);
     const auto now = std::chrono::steady_clock::now();
     const auto deadline = std::min(now + kLongestHold, learnt.sent + kAnswerWait);
-    learnt.extents = x11::FrameExtentsAnswer(learnt.probe, deadline);
+    learnt.extents = seen.answer ? seen.answer : x11::FrameExtentsAnswer(learnt.probe, deadline);
     x11::DropFrameExtentsRequest(learnt.probe);
     learnt.probe = 0;
     learnt.asked = true;

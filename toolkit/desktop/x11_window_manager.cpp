@@ -10,13 +10,22 @@
 namespace toolkit::x11 {
 namespace {
 
+xcb_get_property_cookie_t AskFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
+  return AskCardinals(connection, window, Atom(connection, "_NET_FRAME_EXTENTS"),
+                      XCB_ATOM_CARDINAL);
+}
+
 // _NET_FRAME_EXTENTS holds left, right, top, bottom.
-std::optional<QMargins> ReadFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
-  const QList<uint32_t> items =
-      Cardinals(connection, window, Atom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+std::optional<QMargins> FrameExtentsReply(xcb_connection_t* connection,
+                                          xcb_get_property_cookie_t asked) {
+  const QList<uint32_t> items = CardinalsReply(connection, asked, XCB_ATOM_CARDINAL);
   if (items.size() != 4) return std::nullopt;
   const auto side = [&](int i) { return static_cast<int>(static_cast<int32_t>(items[i])); };
   return QMargins(side(0), side(2), side(1), side(3));
+}
+
+std::optional<QMargins> ReadFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
+  return FrameExtentsReply(connection, AskFrameExtents(connection, window));
 }
 
 // The check window the root named last time, so that the usual check, the same manager as
@@ -74,27 +83,31 @@ bool WindowManagerRunning() {
 
 namespace {
 
-// True when a window manager runs and lists `hint` in _NET_SUPPORTED, both learnt in one round
-// trip.
-bool WindowManagerSupports(const char* hint) {
+// Whether a window manager runs (empty when none does) and lists `hint` in _NET_SUPPORTED, both
+// learnt in one round trip.
+std::optional<bool> WindowManagerSupports(const char* hint) {
   xcb_connection_t* connection = Connection();
-  if (!connection) return false;
+  if (!connection) return std::nullopt;
   constexpr uint32_t kManyAtoms = 1024;  // managers list a hundred or more
   const xcb_get_property_cookie_t supported = AskCardinals(
       connection, Root(connection), Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, kManyAtoms);
   if (SupportingWindowManager(connection) == XCB_WINDOW_NONE) {
     xcb_discard_reply(connection, supported.sequence);
-    return false;
+    return std::nullopt;
   }
   return CardinalsReply(connection, supported, XCB_ATOM_ATOM).contains(Atom(connection, hint));
 }
 
 }  // namespace
 
-bool WindowManagerTellsFrames() { return WindowManagerSupports("_NET_FRAME_EXTENTS"); }
+bool WindowManagerTellsFrames() {
+  return WindowManagerSupports("_NET_FRAME_EXTENTS").value_or(false);
+}
 
-bool WindowManagerAnswersFrameRequests() {
-  return WindowManagerSupports("_NET_REQUEST_FRAME_EXTENTS");
+FrameRequests WindowManagerFrameRequests() {
+  const std::optional<bool> answers = WindowManagerSupports("_NET_REQUEST_FRAME_EXTENTS");
+  if (!answers) return FrameRequests::kNoManager;
+  return *answers ? FrameRequests::kAnswered : FrameRequests::kNotAnswered;
 }
 
 namespace {
@@ -163,6 +176,18 @@ std::optional<QMargins> FrameExtentsAnswer(uint32_t probe,
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return extents;
+}
+
+ManagerAndAnswer WindowManagerAndAnswer(uint32_t probe) {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return {};
+  // Asked first, so that its reply is in by the time the check's is.
+  const xcb_get_property_cookie_t answer =
+      probe != 0 ? AskFrameExtents(connection, probe) : xcb_get_property_cookie_t{};
+  ManagerAndAnswer seen;
+  seen.running = SupportingWindowManager(connection) != XCB_WINDOW_NONE;
+  if (probe != 0) seen.answer = FrameExtentsReply(connection, answer);
+  return seen;
 }
 
 void DropFrameExtentsRequest(uint32_t probe) {

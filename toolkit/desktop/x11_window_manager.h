@@ -29,9 +29,11 @@ QString WindowManagerName();
 // (_NET_FRAME_EXTENTS), if only once it has drawn one.
 bool WindowManagerTellsFrames();
 
-// True when the running window manager says (_NET_SUPPORTED) that it answers a request for the
-// frame of a window not yet mapped (_NET_REQUEST_FRAME_EXTENTS); KWin, for one, does not.
-bool WindowManagerAnswersFrameRequests();
+// Whether a window manager runs, and if so whether it says (_NET_SUPPORTED) that it answers a
+// request for the frame of a window not yet mapped (_NET_REQUEST_FRAME_EXTENTS); KWin, for one,
+// does not. Both learnt together.
+enum class FrameRequests { kNoManager, kNotAnswered, kAnswered };
+FrameRequests WindowManagerFrameRequests();
 
 // The kinds of window whose decoration the program asks about before it maps one.
 enum class WindowKind {
@@ -49,6 +51,14 @@ uint32_t SendFrameExtentsRequest(WindowKind kind, QSize deviceSize);
 // `deadline` at most. Empty when it has not answered by then.
 std::optional<QMargins> FrameExtentsAnswer(uint32_t probe,
                                            std::chrono::steady_clock::time_point deadline);
+
+// Whether a window manager runs (as WindowManagerRunning), and the answer it has set on `probe`
+// so far, without waiting for one; both in one round trip. No answer is read for probe 0.
+struct ManagerAndAnswer {
+  bool running = false;
+  std::optional<QMargins> answer;
+};
+ManagerAndAnswer WindowManagerAndAnswer(uint32_t probe);
 
 // Destroys a probe that SendFrameExtentsRequest made.
 void DropFrameExtentsRequest(uint32_t probe);
