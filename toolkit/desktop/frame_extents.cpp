@@ -75,8 +75,7 @@ std::optional<QMargins> FrameExtents(x11::WindowKind kind, QSize deviceSize,
   Learnt& learnt = LearntFor(kind);
   // Checked every time: a manager that has gone away draws no frame any more. An answer on its
   // way is read in the same round trip.
-  const x11::ManagerAndAnswer seen =
-      x11::WindowManagerAndAnswer(learnt.asked ? 0 : learnt.probe);
+  const x11::ManagerAndAnswer seen = x11::WindowManagerAndAnswer(learnt.asked ? 0 : learnt.probe);
   if (!seen.running) return QMargins();
   if (!learnt.asked) {
     if (learnt.probe == 0) Send(kind, deviceSize);
