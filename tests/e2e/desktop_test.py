@@ -411,19 +411,20 @@ class Desktop:
         from Xlib.ext import res
         try:
             bases = [c.resource_base for c in self.x.res_query_clients().clients]
-            ids = self.x.res_query_client_ids(
-                [{"client": base, "mask": res.LocalClientPIDMask} for base in bases]).ids
+            # Asked one client at a time, so that each answer goes with its resource base.
+            ids = [(base, self.x.res_query_client_ids(
+                [{"client": base, "mask": res.LocalClientPIDMask}]).ids) for base in bases]
         except Exception as failure:  # the server has gone, or has no X-Resource extension
             return f"not known ({failure})"
         told = []
-        for client in ids:
-            pid = client.value[0] if client.value else None
+        for base, answers in ids:
+            pid = answers[0].value[0] if answers and answers[0].value else None
             try:
                 command = open(f"/proc/{pid}/cmdline", "rb").read().replace(b"\0", b" ")
                 command = command.decode(errors="replace").strip()[:100]
             except OSError:
                 command = "gone"
-            told.append(f"{client.spec.client:#x} pid {pid} ({command})")
+            told.append(f"{base:#x} pid {pid} ({command})")
         return ", ".join(told)
 
     def xdotool(self, *words):
