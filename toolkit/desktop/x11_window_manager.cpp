@@ -112,33 +112,34 @@ FrameRequests WindowManagerFrameRequests() {
 
 namespace {
 
-xcb_get_property_cookie_t AskName(xcb_connection_t* connection, xcb_window_t manager) {
-  return xcb_get_property(connection, 0, manager, Atom(connection, "_NET_WM_NAME"),
-                          Atom(connection, "UTF8_STRING"), 0, 256);
+// The name of the manager whose check window is `manager`, read once for each check window: a
+// manager that starts anew makes a new one.
+QString NameOf(xcb_connection_t* connection, xcb_window_t manager) {
+  static xcb_window_t named = XCB_WINDOW_NONE;
+  static QString name;
+  if (manager == XCB_WINDOW_NONE) return {};
+  if (manager != named) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, manager, Atom(connection, "_NET_WM_NAME"),
+                         Atom(connection, "UTF8_STRING"), 0, 256),
+        nullptr);
+    name.clear();
+    if (reply && reply->format == 8) {
+      name = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
+                               xcb_get_property_value_length(reply));
+    }
+    std::free(reply);
+    named = manager;
+  }
+  return name;
 }
 
 }  // namespace
 
 QString WindowManagerName() {
   xcb_connection_t* connection = Connection();
-  if (!connection) return {};
-  // Asked of the manager seen last time together with the check.
-  const xcb_window_t guess = last_manager;
-  const xcb_get_property_cookie_t askedGuess =
-      guess != XCB_WINDOW_NONE ? AskName(connection, guess) : xcb_get_property_cookie_t{};
-  const xcb_window_t manager = SupportingWindowManager(connection);
-  const bool guessed = guess != XCB_WINDOW_NONE && manager == guess;
-  if (guess != XCB_WINDOW_NONE && !guessed) xcb_discard_reply(connection, askedGuess.sequence);
-  if (manager == XCB_WINDOW_NONE) return {};
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      connection, guessed ? askedGuess : AskName(connection, manager), nullptr);
-  QString name;
-  if (reply && reply->format == 8) {
-    name = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
-                             xcb_get_property_value_length(reply));
-  }
-  std::free(reply);
-  return name;
+  return connection ? NameOf(connection, SupportingWindowManager(connection)) : QString();
 }
 
 uint32_t SendFrameExtentsRequest(WindowKind kind, QSize deviceSize) {
@@ -226,6 +227,11 @@ std::optional<QPoint> ClientPositionOf(const QWindow* window) {
   return position;
 }
 
-bool PlacesTransientWindowsItself() { return WindowManagerName() == QLatin1String("Weston WM"); }
+bool PlacesTransientWindowsItself() {
+  // The manager of the latest check, which placing a window makes just before: a box asks no
+  // round trip of its own for this.
+  xcb_connection_t* connection = Connection();
+  return connection && NameOf(connection, last_manager) == QLatin1String("Weston WM");
+}
 
 }  // namespace toolkit::x11

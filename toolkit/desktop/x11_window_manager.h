@@ -76,7 +76,8 @@ std::optional<QPoint> ClientPositionOf(const QWindow* window);
 
 // True where the window manager puts a window that is transient for a mapped one at a place of
 // its own, whatever place it was made at (weston's for X does): there a box is made transient
-// only once it has been placed.
+// only once it has been placed. Judged by the manager that the latest look at it found (each
+// window's frame is looked up just before the window is made), not by a look of its own.
 bool PlacesTransientWindowsItself();
 
 }  // namespace toolkit::x11
