@@ -19,6 +19,7 @@
 #include "toolkit/desktop/frame_extents.h"
 #include "toolkit/desktop/title_bar_font.h"
 #include "toolkit/desktop/x11_window_hints.h"
+#include "toolkit/desktop/x11_window_manager.h"
 
 namespace toolkit {
 namespace {
@@ -60,6 +61,9 @@ MessageBoxWindow::MessageBoxWindow(Icon icon, const QString& title, const QStrin
 }
 
 void MessageBoxWindow::setVisible(bool visible) {
+  // Asked before this box goes: the server answers at once, before the manager's work on the
+  // box's going keeps it busy, and the next box of a run reads the answer.
+  if (!visible && isVisible()) x11::AskWindowManagerAhead();
   if (visible && !testAttribute(Qt::WA_WState_Created)) {
     PlaceBeforeCreation();
     create();
@@ -107,6 +111,9 @@ QSize MessageBoxWindow::FinalSize() {
 void MessageBoxWindow::PlaceBeforeCreation() {
   QScreen* screen = MainScreen();
   if (!screen) return;
+  // The frame lookup below begins with a check that a manager still runs: its answer comes
+  // while the box works out its size, unless the box before asked it a moment ago.
+  x11::AskWindowManagerAhead();
   const qreal dpr = screen->devicePixelRatio();
   // Wide enough for the manager to draw the whole title: its pixels are the screen's.
   if (auto* buttons = findChild<QDialogButtonBox*>()) {

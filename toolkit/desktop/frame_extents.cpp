@@ -61,6 +61,9 @@ void AskFrameExtentsEarly() {
       learnt.asked = true;
     }
   }
+  // The main window's frame lookup begins with a check that a manager still runs: asked now,
+  // its answer is in by the time the window is made.
+  x11::AskWindowManagerAhead();
 }
 
 bool PlausibleFrameExtents(const QMargins& extents, const QSize& screenSize) {

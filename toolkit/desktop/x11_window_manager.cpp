@@ -2,8 +2,11 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "toolkit/desktop/x11_connection.h"
 
@@ -32,33 +35,70 @@ std::optional<QMargins> ReadFrameExtents(xcb_connection_t* connection, xcb_windo
 // before, takes one round trip: that window is asked about together with the root.
 xcb_window_t last_manager = XCB_WINDOW_NONE;
 
-xcb_window_t SupportingWindowManager(xcb_connection_t* connection) {
+// The requests a check begins with: the root's _NET_SUPPORTING_WM_CHECK, and the last manager's.
+struct CheckAsked {
+  xcb_window_t guess = XCB_WINDOW_NONE;
+  xcb_get_property_cookie_t root{};
+  xcb_get_property_cookie_t guessed{};
+  std::chrono::steady_clock::time_point sent;
+};
+
+CheckAsked AskCheck(xcb_connection_t* connection) {
   const xcb_atom_t check = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
-  const xcb_window_t guess = last_manager;
-  const xcb_get_property_cookie_t askedRoot =
-      AskCardinals(connection, Root(connection), check, XCB_ATOM_WINDOW);
-  const xcb_get_property_cookie_t askedGuess =
-      guess != XCB_WINDOW_NONE ? AskCardinals(connection, guess, check, XCB_ATOM_WINDOW)
-                               : xcb_get_property_cookie_t{};
-  const QList<uint32_t> named = CardinalsReply(connection, askedRoot, XCB_ATOM_WINDOW);
+  CheckAsked asked;
+  asked.guess = last_manager;
+  asked.root = AskCardinals(connection, Root(connection), check, XCB_ATOM_WINDOW);
+  if (asked.guess != XCB_WINDOW_NONE) {
+    asked.guessed = AskCardinals(connection, asked.guess, check, XCB_ATOM_WINDOW);
+  }
+  asked.sent = std::chrono::steady_clock::now();
+  return asked;
+}
+
+void DiscardCheck(xcb_connection_t* connection, const CheckAsked& asked) {
+  xcb_discard_reply(connection, asked.root.sequence);
+  if (asked.guess != XCB_WINDOW_NONE) xcb_discard_reply(connection, asked.guessed.sequence);
+}
+
+// A check sent by AskWindowManagerAhead, which the next check reads while it is fresh: within a
+// moment of it, the manager it tells of is the one running.
+std::optional<CheckAsked> asked_ahead;
+constexpr std::chrono::milliseconds kAskedAheadLife{200};
+
+// The check asked ahead, or none once it is stale.
+std::optional<CheckAsked> TakeCheckAskedAhead(xcb_connection_t* connection) {
+  std::optional<CheckAsked> asked = std::exchange(asked_ahead, std::nullopt);
+  if (asked && std::chrono::steady_clock::now() - asked->sent > kAskedAheadLife) {
+    DiscardCheck(connection, *asked);
+    asked.reset();
+  }
+  return asked;
+}
+
+xcb_window_t SupportingWindowManager(xcb_connection_t* connection) {
+  const std::optional<CheckAsked> ahead = TakeCheckAskedAhead(connection);
+  const CheckAsked asked = ahead ? *ahead : AskCheck(connection);
+  const xcb_window_t guess = asked.guess;
+  const QList<uint32_t> named = CardinalsReply(connection, asked.root, XCB_ATOM_WINDOW);
   const bool guessed = guess != XCB_WINDOW_NONE && !named.isEmpty() && named[0] == guess;
-  if (guess != XCB_WINDOW_NONE && !guessed) xcb_discard_reply(connection, askedGuess.sequence);
+  if (guess != XCB_WINDOW_NONE && !guessed) xcb_discard_reply(connection, asked.guessed.sequence);
   if (named.isEmpty()) return last_manager = XCB_WINDOW_NONE;
   // A manager that died leaves the root's property behind; the check window goes with it.
   const QList<uint32_t> self =
-      guessed ? CardinalsReply(connection, askedGuess, XCB_ATOM_WINDOW)
-              : Cardinals(connection, named[0], check, XCB_ATOM_WINDOW);
+      guessed ? CardinalsReply(connection, asked.guessed, XCB_ATOM_WINDOW)
+              : Cardinals(connection, named[0], Atom(connection, "_NET_SUPPORTING_WM_CHECK"),
+                          XCB_ATOM_WINDOW);
   last_manager = !self.isEmpty() && self[0] == named[0] ? named[0] : xcb_window_t{XCB_WINDOW_NONE};
   return last_manager;
 }
 
 // The hints Qt gives a window of the kind, as far as they change the frame a manager draws:
 // its type, and for a box a fixed size with no resize, minimise or maximise (Motif hints).
-void SetProbeHints(xcb_connection_t* connection, xcb_window_t probe, WindowKind kind,
-                   QSize size) {
+void SetProbeHints(xcb_connection_t* connection, xcb_window_t probe, WindowKind kind, QSize size) {
   const bool box = kind == WindowKind::kBox;
-  SetCardinals(connection, probe, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM,
-               {Atom(connection, box ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL")});
+  SetCardinals(
+      connection, probe, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM,
+      {Atom(connection, box ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL")});
   if (!box) return;
   constexpr uint32_t kMinSize = 16, kMaxSize = 32;
   const auto width = static_cast<uint32_t>(size.width());
@@ -75,6 +115,15 @@ void SetProbeHints(xcb_connection_t* connection, xcb_window_t probe, WindowKind 
 }  // namespace
 
 bool OnX11() { return Connection() != nullptr; }
+
+void AskWindowManagerAhead() {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return;
+  asked_ahead = TakeCheckAskedAhead(connection);
+  if (asked_ahead) return;
+  asked_ahead = AskCheck(connection);
+  xcb_flush(connection);
+}
 
 bool WindowManagerRunning() {
   xcb_connection_t* connection = Connection();
@@ -149,8 +198,8 @@ uint32_t SendFrameExtentsRequest(WindowKind kind, QSize deviceSize) {
   const xcb_window_t probe = xcb_generate_id(connection);
   xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, root, 0, 0,
                     static_cast<uint16_t>(deviceSize.width()),
-                    static_cast<uint16_t>(deviceSize.height()), 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+                    static_cast<uint16_t>(deviceSize.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    XCB_COPY_FROM_PARENT, 0, nullptr);
   SetProbeHints(connection, probe, kind, deviceSize);
 
   xcb_client_message_event_t request{};

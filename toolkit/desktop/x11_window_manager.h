@@ -22,6 +22,12 @@ bool OnX11();
 // the root window's _NET_SUPPORTING_WM_CHECK names a window that names itself.
 bool WindowManagerRunning();
 
+// Sends the check that WindowManagerRunning and every other look at the window manager begin
+// with, so that the next look reads its answer instead of waiting for it, and returns at once.
+// The answer tells of the manager that ran when it was sent, and counts for 200 ms: a look
+// after that asks again. A check already asked ahead and still fresh is kept.
+void AskWindowManagerAhead();
+
 // The window manager's name (_NET_WM_NAME of its check window), or empty.
 QString WindowManagerName();
 
