@@ -55,29 +55,26 @@ CheckAsked AskCheck(xcb_connection_t* connection) {
   return asked;
 }
 
-void DiscardCheck(xcb_connection_t* connection, const CheckAsked& asked) {
-  xcb_discard_reply(connection, asked.root.sequence);
-  if (asked.guess != XCB_WINDOW_NONE) xcb_discard_reply(connection, asked.guessed.sequence);
-}
-
 // A check sent by AskWindowManagerAhead, which the next check reads while it is fresh: within a
 // moment of it, the manager it tells of is the one running.
 std::optional<CheckAsked> asked_ahead;
 constexpr std::chrono::milliseconds kAskedAheadLife{200};
 
-// The check asked ahead, or none once it is stale.
-std::optional<CheckAsked> TakeCheckAskedAhead(xcb_connection_t* connection) {
-  std::optional<CheckAsked> asked = std::exchange(asked_ahead, std::nullopt);
-  if (asked && std::chrono::steady_clock::now() - asked->sent > kAskedAheadLife) {
-    DiscardCheck(connection, *asked);
-    asked.reset();
+void DropStaleCheckAskedAhead(xcb_connection_t* connection) {
+  if (!asked_ahead || std::chrono::steady_clock::now() - asked_ahead->sent <= kAskedAheadLife) {
+    return;
   }
-  return asked;
+  xcb_discard_reply(connection, asked_ahead->root.sequence);
+  if (asked_ahead->guess != XCB_WINDOW_NONE) {
+    xcb_discard_reply(connection, asked_ahead->guessed.sequence);
+  }
+  asked_ahead.reset();
 }
 
 xcb_window_t SupportingWindowManager(xcb_connection_t* connection) {
-  const std::optional<CheckAsked> ahead = TakeCheckAskedAhead(connection);
-  const CheckAsked asked = ahead ? *ahead : AskCheck(connection);
+  DropStaleCheckAskedAhead(connection);
+  const CheckAsked asked =
+      asked_ahead ? *std::exchange(asked_ahead, std::nullopt) : AskCheck(connection);
   const xcb_window_t guess = asked.guess;
   const QList<uint32_t> named = CardinalsReply(connection, asked.root, XCB_ATOM_WINDOW);
   const bool guessed = guess != XCB_WINDOW_NONE && !named.isEmpty() && named[0] == guess;
@@ -119,7 +116,7 @@ bool OnX11() { return Connection() != nullptr; }
 void AskWindowManagerAhead() {
   xcb_connection_t* connection = Connection();
   if (!connection) return;
-  asked_ahead = TakeCheckAskedAhead(connection);
+  DropStaleCheckAskedAhead(connection);
   if (asked_ahead) return;
   asked_ahead = AskCheck(connection);
   xcb_flush(connection);
