@@ -7,10 +7,10 @@
 #include <QLocale>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
-#include <algorithm>
 #include <optional>
 
 #include "toolkit/accessibility/spin_edit_accessible.h"
+#include "toolkit/bell.h"
 #include "toolkit/single_step_style.h"
 #include "toolkit/spin_text.h"
 
@@ -24,10 +24,20 @@ std::int32_t WrapTo32Bits(std::int64_t value) {
 
 bool IsControlCharacter(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
 
-bool IsTypable(const QString& text) {
-  if (text == QLocale().decimalPoint()) return true;
-  return std::all_of(text.begin(), text.end(),
-                     [](QChar c) { return c == u'+' || c == u'-' || (c >= u'0' && c <= u'9'); });
+// Whether every character of the text may be typed: a sign, a digit or the locale's decimal
+// separator. A typed key's text and an input method's commit both go by it.
+bool IsTypable(QStringView text) {
+  const QString point = QLocale().decimalPoint();
+  while (!text.isEmpty()) {
+    if (!point.isEmpty() && text.startsWith(point)) {
+      text = text.sliced(point.size());
+      continue;
+    }
+    const QChar c = text.front();
+    if (c != u'+' && c != u'-' && !(c >= u'0' && c <= u'9')) return false;
+    text = text.sliced(1);
+  }
+  return true;
 }
 
 }  // namespace
@@ -70,13 +80,33 @@ QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
   return StepUpEnabled | StepDownEnabled;  // stepping wraps, so neither way ever ends
 }
 
+bool TSpinEdit::event(QEvent* event) {
+  if (event->type() == QEvent::InputMethod) {
+    return TakeInputMethodEvent(*static_cast<QInputMethodEvent*>(event));
+  }
+  return QAbstractSpinBox::event(event);
+}
+
+bool TSpinEdit::TakeInputMethodEvent(QInputMethodEvent& event) {
+  event.accept();
+  if (!IsTypable(event.commitString())) {
+    RingBell();  // refused whole, with what it would have replaced
+    return true;
+  }
+  // The commit alone: a character still being composed may turn out untypable, so the spin edit
+  // never shows it.
+  QInputMethodEvent commit;
+  commit.setCommitString(event.commitString(), event.replacementStart(), event.replacementLength());
+  return QAbstractSpinBox::event(&commit);
+}
+
 void TSpinEdit::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
     event->accept();  // no page of steps: the value changes by Up and Down only
     return;
   }
   if (IsRefused(*event)) {
-    QApplication::beep();
+    RingBell();
     event->accept();  // refused, not passed on to the window
     return;
   }

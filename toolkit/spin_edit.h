@@ -5,6 +5,7 @@
 #define KEYINDEX_TOOLKIT_SPIN_EDIT_H_
 
 #include <QAbstractSpinBox>
+#include <QInputMethodEvent>
 #include <QString>
 #include <cstdint>
 
@@ -14,7 +15,9 @@ namespace toolkit {
 // rewrites its text whenever the focus leaves it.
 //
 // Typing is limited to "+", "-", the digits, the locale's decimal separator and editing
-// keys; any other key, Enter too, is refused with a beep. Pasted text is not filtered. The Up
+// keys; any other key, Enter too, is refused with a beep. Text an input method commits (a dead
+// key, Compose, IBus) goes by the same rule, taken or refused whole with one beep, and what it
+// is still composing is never shown. Pasted text is not filtered. The Up
 // and Down keys, the arrow buttons and the wheel step by Increment, whatever modifier is held,
 // wrapping at the 32-bit limits; PageUp and PageDown change nothing.
 class TSpinEdit : public QAbstractSpinBox {
@@ -50,11 +53,15 @@ class TSpinEdit : public QAbstractSpinBox {
 
  protected:
   StepEnabled stepEnabled() const override;
+  // Input method events are taken here: QAbstractSpinBox::event hands them straight to the line
+  // edit, past inputMethodEvent.
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   std::int32_t Bounded(std::int32_t value) const;
   static bool IsRefused(const QKeyEvent& event);
+  bool TakeInputMethodEvent(QInputMethodEvent& event);
 
   std::int32_t min_value_ = 0;
   std::int32_t max_value_ = 0;

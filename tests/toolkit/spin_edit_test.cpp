@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleHints>
 #include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +19,7 @@
 #include <tuple>
 #include <utility>
 
+#include "tests/support/bell_counter.h"
 #include "tests/support/control_window.h"
 #include "tests/support/toolkit_test_main.h"
 #include "tests/support/typing.h"
@@ -65,9 +68,30 @@ void DoStep(toolkit::TSpinEdit& spin, Step step, Qt::KeyboardModifiers modifiers
 
 using SpinWindow = toolkit_test::ControlWindow<toolkit::TSpinEdit>;
 
+// What an input method sends: a commit string, which may replace text around the cursor, and
+// a preedit string, the character being composed.
+struct Composed {
+  Composed(QString commit = {}, QString preedit = {}, int replaceFrom = 0, int replaceLength = 0)
+      : commit(std::move(commit)),
+        preedit(std::move(preedit)),
+        replaceFrom(replaceFrom),
+        replaceLength(replaceLength) {}
+  QString commit;
+  QString preedit;
+  int replaceFrom;  // from the cursor
+  int replaceLength;
+};
+
+void SendComposed(QWidget* widget, const Composed& composed) {
+  QInputMethodEvent event(composed.preedit, {});
+  event.setCommitString(composed.commit, composed.replaceFrom, composed.replaceLength);
+  QApplication::sendEvent(widget, &event);
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(QList<Composed>)
 
 class SpinEditTest : public QObject {
   Q_OBJECT
@@ -82,6 +106,8 @@ class SpinEditTest : public QObject {
   void typing();
   void editingKeysWork_data();
   void editingKeysWork();
+  void inputMethodCommits_data();
+  void inputMethodCommits();
   void enterIsRefused_data();
   void enterIsRefused();
   void pasteIsNotFiltered_data();
@@ -97,6 +123,8 @@ class SpinEditTest : public QObject {
   void leavingNeverRewritesTheText();
   void sizeHintHoldsTheWidestNumber();
 
+  // A cursor that never blinks, so that two looks at a spin edit differ only by its text.
+  void initTestCase() { QGuiApplication::styleHints()->setCursorFlashTime(0); }
   void cleanup() { QLocale::setDefault(QLocale::c()); }
 };
 
@@ -172,41 +200,45 @@ void SpinEditTest::typing_data() {
   QTest::addColumn<QString>("locale");
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("bells");  // one for each refused key
   QTest::newRow("signs and digits") << "C"
                                     << "+-0123456789"
-                                    << "+-0123456789";
+                                    << "+-0123456789" << 0;
   QTest::newRow("letters refused") << "C"
                                    << "1a2Z"
-                                   << "12";
+                                   << "12" << 2;
   QTest::newRow("space refused") << "C"
                                  << "4 2"
-                                 << "42";
+                                 << "42" << 1;
   QTest::newRow("symbols refused") << "C"
                                    << "$x*/_="
-                                   << "";
+                                   << "" << 6;
   QTest::newRow("not ASCII refused") << "C"
                                      << "é€٣😀"
-                                     << "";
+                                     << "" << 4;
   QTest::newRow("point in English") << "en_US"
                                     << "1.5,"
-                                    << "1.5";
+                                    << "1.5" << 1;
   QTest::newRow("comma in German") << "de_DE"
                                    << "1.5,"
-                                   << "15,";
+                                   << "15," << 1;
 }
 
 void SpinEditTest::typing() {
   QFETCH(QString, locale);
   QFETCH(QString, typed);
   QFETCH(QString, text);
+  QFETCH(int, bells);
   QLocale::setDefault(QLocale(locale));
   SpinWindow window;
   QVERIFY(window.show());
   window.control->SetText(QString());
+  toolkit_test::BellCounter bell;
 
   toolkit_test::TypeText(window.control, typed);
 
   QCOMPARE(window.control->text(), text);
+  QCOMPARE(bell.rings(), bells);
 }
 
 void SpinEditTest::editingKeysWork_data() {
@@ -253,6 +285,74 @@ void SpinEditTest::editingKeysWork() {
   QCOMPARE(window.control->text(), text);
 }
 
+void SpinEditTest::inputMethodCommits_data() {
+  QTest::addColumn<QString>("locale");
+  QTest::addColumn<QString>("start");
+  QTest::addColumn<QList<Composed>>("sent");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("bells");  // one for each refused commit
+  using List = QList<Composed>;
+  QTest::newRow("dead key: é refused") << "C"
+                                       << "1" << List{{"é"}} << "1" << 1;
+  QTest::newRow("digits taken") << "C"
+                                << "" << List{{"12"}} << "12" << 0;
+  QTest::newRow("signs taken") << "C"
+                               << "4" << List{{"+-"}} << "4+-" << 0;
+  QTest::newRow("one untypable refuses all") << "C"
+                                             << "" << List{{"1é"}} << "" << 1;
+  QTest::newRow("Compose: ü refused") << "C"
+                                      << "1" << List{{"ü"}} << "1" << 1;
+  QTest::newRow("unicode entry: € refused")
+      << "C"
+      << "1" << List{{"", "u"}, {"", "u20ac"}, {"€"}} << "1" << 1;
+  QTest::newRow("unicode entry: 7 taken")
+      << "C"
+      << "1" << List{{"", "u"}, {"", "u37"}, {"7"}} << "17" << 0;
+  QTest::newRow("not an ASCII digit") << "C"
+                                      << "" << List{{"１"}, {"٣"}} << "" << 2;
+  QTest::newRow("point in English") << "en_US"
+                                    << "" << List{{"1.5"}} << "1.5" << 0;
+  QTest::newRow("comma in English") << "en_US"
+                                    << "" << List{{"1,5"}} << "" << 1;
+  QTest::newRow("comma in German") << "de_DE"
+                                   << "" << List{{"1,5"}} << "1,5" << 0;
+  QTest::newRow("point in German") << "de_DE"
+                                   << "1" << List{{"."}} << "1" << 1;
+  QTest::newRow("preedit alone") << "C"
+                                 << "1" << List{{"", "´"}} << "1" << 0;
+  QTest::newRow("preedit cleared") << "C"
+                                   << "1" << List{{"", "´"}, {""}} << "1" << 0;
+  QTest::newRow("commit with a preedit") << "C"
+                                         << "1" << List{{"2", "´"}} << "12" << 0;
+  QTest::newRow("commit replaces") << "C"
+                                   << "12" << List{{"5", "", -1, 1}} << "15" << 0;
+  QTest::newRow("refused commit replaces nothing") << "C"
+                                                   << "12" << List{{"é", "", -1, 1}} << "12" << 1;
+}
+
+void SpinEditTest::inputMethodCommits() {
+  QFETCH(QString, locale);
+  QFETCH(QString, start);
+  QFETCH(QList<Composed>, sent);
+  QFETCH(QString, text);
+  QFETCH(int, bells);
+  QLocale::setDefault(QLocale(locale));
+  SpinWindow window;
+  QVERIFY(window.show());
+  window.control->SetText(start);
+  toolkit_test::BellCounter bell;
+
+  for (const Composed& composed : sent) SendComposed(window.control, composed);
+
+  QCOMPARE(window.control->text(), text);
+  QCOMPARE(bell.rings(), bells);
+  // No preedit is shown: ending one would change how the spin edit looks.
+  const QImage shown = window.control->grab().toImage();
+  SendComposed(window.control, {});
+  QCOMPARE(window.control->grab().toImage(), shown);
+  QCOMPARE(bell.rings(), bells);
+}
+
 void SpinEditTest::enterIsRefused_data() {
   QTest::addColumn<Qt::Key>("key");
   QTest::newRow("Return") << Qt::Key_Return;
@@ -265,6 +365,7 @@ void SpinEditTest::enterIsRefused() {
   QVERIFY(window.show());
   window.control->SetText(QStringLiteral("0x1f"));
   QSignalSpy finished(window.control, &QAbstractSpinBox::editingFinished);
+  toolkit_test::BellCounter bell;
 
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QStringLiteral("\r"));
   QApplication::sendEvent(window.control, &press);
@@ -273,6 +374,7 @@ void SpinEditTest::enterIsRefused() {
   QCOMPARE(finished.count(), 0);
   QCOMPARE(window.control->text(), QStringLiteral("0x1f"));
   QVERIFY(window.control->hasFocus());
+  QCOMPARE(bell.rings(), 1);
 }
 
 void SpinEditTest::pasteIsNotFiltered_data() {
@@ -287,6 +389,7 @@ void SpinEditTest::pasteIsNotFiltered() {
   QVERIFY(window.show());
   QApplication::clipboard()->setText(QStringLiteral("12abc"));
   window.control->SetText(QString());
+  toolkit_test::BellCounter bell;
 
   if (byMenu) {
     QTimer::singleShot(0, [] {
@@ -306,6 +409,7 @@ void SpinEditTest::pasteIsNotFiltered() {
 
   QCOMPARE(window.control->text(), QStringLiteral("12abc"));
   QCOMPARE(window.control->Value(), 0);
+  QCOMPARE(bell.rings(), 0);
 }
 
 void SpinEditTest::stepping_data() {
