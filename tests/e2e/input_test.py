@@ -23,7 +23,6 @@ import argparse
 import ctypes
 import ctypes.util
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -31,8 +30,9 @@ import tempfile
 from Xlib import X, display
 from Xlib.ext import xtest
 
-from e2e_support import Failure, start_xvfb, wait_for
-from orca_test import Session  # the private session bus with its accessibility bus
+from harness.private_session import XVFB_SCREEN, PrivateSession, run_test
+from harness.processes import Failure, wait_for
+from harness.xserver import start_xvfb
 
 SECONDS = 30  # the deadline of anything the program is waited for
 FIELDS = {"Edit1": ("text", "Text key part:"), "SpinEdit1": ("spin button", "Binary key part:"),
@@ -240,11 +240,17 @@ class Window:
 
 class InputTest:
     def __init__(self, program, wm_close, work):
-        self.session = Session(program, work)
+        self.session = PrivateSession(program, work)
         self.wm_close = wm_close
         self.work = work
         self.plain_display = None
         self.plain_env = None
+
+    def stop(self):
+        self.session.stop()
+
+    def tail(self, name, lines):
+        return self.session.tail(name, lines)
 
     def start(self):
         self.session.start_buses()
@@ -273,7 +279,7 @@ class InputTest:
         return self.start_server(rules)
 
     def start_server(self, xkb_dir):
-        arguments = ["-screen", "0", "1280x1024x24", "-dpi", "96", "-nolisten", "tcp", "-r"]
+        arguments = list(XVFB_SCREEN)
         if xkb_dir:
             arguments += ["-xkbdir", xkb_dir]
         return start_xvfb(arguments, self.plain_env, self.session.processes)
@@ -358,6 +364,28 @@ def wait_for_or_not(probe, seconds):
         pass
 
 
+def type_cases(test, runs):
+    faults = []
+    test.start()
+    counted = 0
+    for name in runs:
+        cases = [case for case in CASES if case[0] == name]
+        counted += len(cases)
+        for case, (text, rung) in zip(cases, test.run(name, cases)):
+            run, field, start, keys, num_lock, want_text, want_rung = case
+            lock = "" if num_lock is None else f", NumLock {'on' if num_lock else 'off'}"
+            ok = (text, rung) == (want_text, want_rung)
+            line = (f"{run}: {keys!r} into {field} ({start!r} before{lock}): "
+                    f"{text!r} with {rung} bells, expected {want_text!r} with {want_rung}")
+            print(("ok   " if ok else "FAIL ") + line)
+            if not ok:
+                faults.append(line)
+    if faults:
+        raise Failure(f"{len(faults)} of {counted} cases typed wrong:\n  "
+                      + "\n  ".join(faults))
+    print(f"e2e: the {counted} input cases typed as they should")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program")
@@ -365,46 +393,13 @@ def main():
     parser.add_argument("--keep", action="store_true")
     parser.add_argument("--run", action="append", choices=RUNS, help="only these runs")
     args = parser.parse_args()
-    for tool in ["Xvfb", "setxkbmap", "xdotool", "dbus-daemon", "ibus-daemon", "localedef",
-                 "/usr/libexec/at-spi-bus-launcher"]:
-        if shutil.which(tool) is None:
-            print(f"FAIL: {tool} is not installed (the test command's set-up installs it)",
-                  file=sys.stderr)
-            return 1
-    work = tempfile.mkdtemp(prefix="keyindex-input-")
-    test = InputTest(os.path.abspath(args.program), os.path.abspath(args.wm_close), work)
-    faults = []
-    try:
-        test.start()
-        counted = 0
-        for name in args.run or RUNS:
-            cases = [case for case in CASES if case[0] == name]
-            counted += len(cases)
-            for case, (text, rung) in zip(cases, test.run(name, cases)):
-                run, field, start, keys, num_lock, want_text, want_rung = case
-                lock = "" if num_lock is None else f", NumLock {'on' if num_lock else 'off'}"
-                ok = (text, rung) == (want_text, want_rung)
-                line = (f"{run}: {keys!r} into {field} ({start!r} before{lock}): "
-                        f"{text!r} with {rung} bells, expected {want_text!r} with {want_rung}")
-                print(("ok   " if ok else "FAIL ") + line)
-                if not ok:
-                    faults.append(line)
-        if faults:
-            raise Failure(f"{len(faults)} of {counted} cases typed wrong:\n  "
-                          + "\n  ".join(faults))
-        print(f"e2e: the {counted} input cases typed as they should")
-    except Failure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        for name in ("app.log", "ibus.log", "bus.log"):
-            print(f"--- {name}, its end:\n{test.session.tail(name, 15)}", file=sys.stderr)
-        return 1
-    finally:
-        test.session.stop()
-        if args.keep:
-            print(f"logs kept in {work}")
-        else:
-            shutil.rmtree(work, ignore_errors=True)
-    return 0
+    tools = ["Xvfb", "setxkbmap", "xdotool", "dbus-daemon", "ibus-daemon", "localedef",
+             "/usr/libexec/at-spi-bus-launcher"]
+    return run_test("input", tools, args.keep,
+                    lambda work: InputTest(os.path.abspath(args.program),
+                                           os.path.abspath(args.wm_close), work),
+                    lambda test: type_cases(test, args.run or RUNS),
+                    ("app.log", "ibus.log", "bus.log"))
 
 
 if __name__ == "__main__":

@@ -19,15 +19,11 @@ import argparse
 import json
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
 import time
 
-from harness import keys
-from harness.processes import Failure, Processes, wait_for
-from harness.xserver import start_xvfb
+from harness.private_session import PrivateSession, run_test
+from harness.processes import Failure, wait_for
 
 # A step is over once Orca has said its last expected phrase and its log has then been still
 # this long, long enough for a repeat to come too. Measured: a step's last utterance came at
@@ -137,59 +133,14 @@ def speech_lines(log_text):
 
 # --- the session ------------------------------------------------------------------------------
 
-class Session:
-    """The X server, the buses, speech-dispatcher, Orca and the program, all private."""
+class Session(PrivateSession):
+    """The session's X server, buses and program, with speech-dispatcher and Orca."""
 
     def __init__(self, program, work):
-        self.program = program
-        self.work = work
-        self.processes = Processes()
-        home = os.path.join(work, "home")
-        runtime = os.path.join(work, "runtime")
-        os.makedirs(home)
-        os.makedirs(runtime, 0o700)
-        self.env = {k: v for k, v in os.environ.items()
-                    if not k.startswith(("QT_", "XDG_", "SPEECHD_", "WAYLAND_", "DBUS_",
-                                         "AT_SPI_"))}
-        self.env.pop("DISPLAY", None)
-        self.env.update(HOME=home, XDG_RUNTIME_DIR=runtime,
-                        XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                        XDG_DATA_HOME=os.path.join(home, ".local", "share"),
-                        XDG_CACHE_HOME=os.path.join(home, ".cache"),
-                        TMPDIR=work, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        super().__init__(program, work)
         self.debug_log = os.path.join(work, "orca-debug.log")
         self.spoken = os.path.join(work, "spoken.txt")
         self.read_to = 0  # how much of the debug log the steps have taken
-
-    def start(self, command, log):
-        return self.processes.start(command, os.path.join(self.work, log), self.env,
-                                    stdin=subprocess.DEVNULL)
-
-    def stop(self):
-        self.processes.stop(seconds=10)
-
-    def start_server(self):
-        # With no key repeated (-r): on a busy machine xdotool may send a key's release so late
-        # that the server would take the key as held and repeat it.
-        self.env["DISPLAY"] = start_xvfb(
-            ["-screen", "0", "1280x1024x24", "-dpi", "96", "-nolisten", "tcp", "-r"], self.env,
-            self.processes)
-
-    def start_buses(self):
-        # The session bus starts its services (dconf, say) with this fresh home.
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.processes.read_line(
-            ["dbus-daemon", "--session", "--nofork", "--print-address=FD"], "the session bus",
-            self.env)
-        self.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], "bus.log")
-        wait_for("the accessibility bus", 30, self.accessibility_bus_is_up)
-
-    def accessibility_bus_is_up(self):
-        # Asking the bus itself for its address would start another launcher.
-        reply = subprocess.run(
-            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"],
-            env=self.env, stdin=subprocess.DEVNULL, capture_output=True, text=True)
-        return "boolean true" in reply.stdout
 
     def start_speech(self):
         """speech-dispatcher with its own configuration and socket, and one output module, the
@@ -239,26 +190,6 @@ class Session:
             raise Failure(f"Orca ended with {self.orca.returncode}:\n" + self.tail("orca.out"))
         return any(what == "Screen reader on." for _, what in speech_lines(self.log_text()))
 
-    def start_program(self):
-        self.app = self.start([self.program], "app.log")
-        self.main = keys.find_window("Form1", 30, self.env)
-        if self.main is None:
-            raise Failure("no window titled Form1 appeared")
-        # No window manager gives it the keyboard, as a desktop would on opening it.
-        self.xdotool("windowfocus", "--sync", self.main)
-
-    def close_program(self, wm_close):
-        subprocess.run([wm_close, self.main], env=self.env, stdin=subprocess.DEVNULL, check=True)
-        try:
-            status = self.app.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            raise Failure("keyindex did not end within 30 s of closing its window")
-        if status != 0:
-            raise Failure(f"keyindex ended with {status}, not 0:\n" + self.tail("app.log"))
-
-    def xdotool(self, *args):
-        keys.xdotool(self.env, *args, seconds=10)
-
     # --- Orca's speech ----------------------------------------------------------------------
 
     def log_text(self, start=0):
@@ -266,13 +197,6 @@ class Session:
             with open(self.debug_log, "rb") as log:
                 log.seek(start)
                 return log.read().decode("utf-8", "replace")
-        except FileNotFoundError:
-            return ""
-
-    def tail(self, name, lines=30):
-        try:
-            with open(os.path.join(self.work, name), errors="replace") as log:
-                return "".join(log.readlines()[-lines:])
         except FileNotFoundError:
             return ""
 
@@ -298,10 +222,6 @@ class Session:
                 raise Failure(f"Orca ended during {what}:\n" + self.tail("orca.out"))
             time.sleep(0.05)
 
-    def app_ended(self):
-        app = getattr(self, "app", None)
-        return app is not None and app.poll() is not None
-
     def step(self, keys, expected, name):
         """Presses the keys, waits for Orca, and returns what it said in this step as
         (seconds from the last key to each utterance, the utterance)."""
@@ -323,6 +243,37 @@ class Session:
         return [(at - began_in_day, said) for at, said in speech_lines(text)]
 
 
+def walk(session, wm_close, show):
+    started = time.monotonic()
+    session.start_server()
+    session.start_buses()
+    session.start_speech()
+    session.start_orca()
+    session.start_program()
+    faults = []
+    latest = 0.0
+    for name, step_keys, expected in WALK:
+        timed = session.step(step_keys, expected, name)
+        speech = [said for _, said in timed]
+        if timed:
+            latest = max(latest, timed[-1][0])
+        if show:
+            print(f"{name}: {speech}"
+                  + (f" (last {timed[-1][0]:.2f} s after the key)" if timed else ""))
+        fault = misheard(speech, expected)
+        if fault:
+            faults.append(f"{name}: {fault}; Orca said {speech}")
+    session.close_program(wm_close)
+    if not os.path.exists(session.spoken) or "Add key push button." not in open(
+            session.spoken, errors="replace").read():
+        faults.append("speech-dispatcher's output module never said what Orca spoke")
+    if faults:
+        raise Failure("what Orca said is wrong:\n  " + "\n  ".join(faults))
+    print(f"e2e: Orca read the {len(WALK)} steps of the walk as it should "
+          f"({time.monotonic() - started:.0f} s; the latest speech "
+          f"{latest:.2f} s after its key)")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program")
@@ -330,56 +281,14 @@ def main():
     parser.add_argument("--show", action="store_true")
     parser.add_argument("--keep", action="store_true")
     args = parser.parse_args()
-    for tool in ["Xvfb", "xdotool", "dbus-daemon", "speech-dispatcher", "/usr/bin/orca",
-                 "/usr/libexec/at-spi-bus-launcher"]:
-        if shutil.which(tool) is None:
-            print(f"FAIL: {tool} is not installed (the test command's set-up installs it)",
-                  file=sys.stderr)
-            return 1
-    work = tempfile.mkdtemp(prefix="keyindex-orca-")
-    session = Session(os.path.abspath(args.program), work)
-    started = time.monotonic()
-    try:
-        session.start_server()
-        session.start_buses()
-        session.start_speech()
-        session.start_orca()
-        session.start_program()
-        faults = []
-        latest = 0.0
-        for name, step_keys, expected in WALK:
-            timed = session.step(step_keys, expected, name)
-            speech = [said for _, said in timed]
-            if timed:
-                latest = max(latest, timed[-1][0])
-            if args.show:
-                print(f"{name}: {speech}"
-                      + (f" (last {timed[-1][0]:.2f} s after the key)" if timed else ""))
-            fault = misheard(speech, expected)
-            if fault:
-                faults.append(f"{name}: {fault}; Orca said {speech}")
-        session.close_program(os.path.abspath(args.wm_close))
-        if not os.path.exists(session.spoken) or "Add key push button." not in open(
-                session.spoken, errors="replace").read():
-            faults.append("speech-dispatcher's output module never said what Orca spoke")
-        if faults:
-            raise Failure("what Orca said is wrong:\n  " + "\n  ".join(faults))
-        print(f"e2e: Orca read the {len(WALK)} steps of the walk as it should "
-              f"({time.monotonic() - started:.0f} s; the latest speech "
-              f"{latest:.2f} s after its key)")
-    except Failure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        # What each process of the session said last: where a step hung shows there.
-        for name in ("orca.out", "orca-debug.log", "speechd.out", "bus.log", "app.log"):
-            print(f"--- {name}, its end:\n{session.tail(name, 15)}", file=sys.stderr)
-        return 1
-    finally:
-        session.stop()
-        if args.keep:
-            print(f"logs kept in {work}")
-        else:
-            shutil.rmtree(work, ignore_errors=True)
-    return 0
+    tools = ["Xvfb", "xdotool", "dbus-daemon", "speech-dispatcher", "/usr/bin/orca",
+             "/usr/libexec/at-spi-bus-launcher"]
+    # What each process of the session said last: where a step hung shows there.
+    logs = ("orca.out", "orca-debug.log", "speechd.out", "bus.log", "app.log")
+    return run_test("orca", tools, args.keep,
+                    lambda work: Session(os.path.abspath(args.program), work),
+                    lambda session: walk(session, os.path.abspath(args.wm_close), args.show),
+                    logs)
 
 
 if __name__ == "__main__":
