@@ -19,7 +19,8 @@ int main(int argc, char* argv[]) {
   }
   std::vector<std::uint32_t> items;
   for (int i = 2; i < argc; ++i) {
-    const QImage image = QImage(QString::fromLocal8Bit(argv[i])).convertToFormat(QImage::Format_ARGB32);
+    const QImage image =
+        QImage(QString::fromLocal8Bit(argv[i])).convertToFormat(QImage::Format_ARGB32);
     if (image.isNull()) {
       std::fprintf(stderr, "icon_argb: cannot read %s\n", argv[i]);
       return 1;

@@ -1,15 +1,16 @@
 // The application object: its title, and the one place where exceptions that escape event
 // handlers end up.
 
+#include "toolkit/application.h"
+
 #include <QApplication>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <stdexcept>
 
 #include "tests/support/box_answerer.h"
 #include "tests/support/toolkit_test_main.h"
-#include "toolkit/application.h"
 #include "toolkit/handler.h"
 
 using toolkit_test::BoxAnswerer;

@@ -1,8 +1,8 @@
 // The title rule, as a table of executable paths.
 
-#include <QTest>
-
 #include "toolkit/application_title.h"
+
+#include <QTest>
 
 class ApplicationTitleTest : public QObject {
   Q_OBJECT
@@ -15,6 +15,8 @@ class ApplicationTitleTest : public QObject {
 void ApplicationTitleTest::title_data() {
   QTest::addColumn<QString>("path");
   QTest::addColumn<QString>("title");
+  // One row a line: clang-format would put each string of a row on a line of its own.
+  // clang-format off
   QTest::newRow("the program") << "/usr/bin/keyindex" << "keyindex";
   QTest::newRow("no folder") << "keyindex" << "keyindex";
   QTest::newRow("first kept, rest lowered") << "C:/Tools/KeyIndex.Exe" << "Keyindex";
@@ -25,6 +27,7 @@ void ApplicationTitleTest::title_data() {
   QTest::newRow("name starting with a dot") << "/opt/.hidden" << "";
   QTest::newRow("path ending in a folder") << "/opt/" << "";
   QTest::newRow("not ASCII") << "/opt/ÜBER.bin" << "Über";
+  // clang-format on
 }
 
 void ApplicationTitleTest::title() {

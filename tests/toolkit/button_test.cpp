@@ -1,5 +1,7 @@
 // TButton: the keys that press it, and that it is never a default button.
 
+#include "toolkit/button.h"
+
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -7,7 +9,6 @@
 
 #include "tests/support/box_answerer.h"
 #include "tests/support/toolkit_test_main.h"
-#include "toolkit/button.h"
 #include "toolkit/form.h"
 
 class ButtonTest : public QObject {

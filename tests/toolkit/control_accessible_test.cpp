@@ -227,9 +227,9 @@ void ControlAccessibleTest::boxIsAnAlertReadWithItsTextOnce() {
     if (!box || !box->isVisible()) return;
     poll.stop();
     QAccessibleInterface* alert = Accessible(box);
-    alert_read = QStringList{QString::number(alert->role()), alert->text(QAccessible::Name),
-                             alert->text(QAccessible::Description),
-                             alert->text(QAccessible::Value)};
+    alert_read =
+        QStringList{QString::number(alert->role()), alert->text(QAccessible::Name),
+                    alert->text(QAccessible::Description), alert->text(QAccessible::Value)};
     QAccessibleInterface* ok = nullptr;
     for (QAccessibleInterface* part :
          box->findChildren<QWidget*>() | std::views::transform(Accessible)) {

@@ -1,5 +1,7 @@
 // TLabel: its look, its size, and the accessible name it gives the control it names.
 
+#include "toolkit/label.h"
+
 #include <QAccessible>
 #include <QLineEdit>
 #include <QTest>
@@ -8,7 +10,6 @@
 #include "tests/support/toolkit_test_main.h"
 #include "toolkit/edit.h"
 #include "toolkit/form.h"
-#include "toolkit/label.h"
 #include "toolkit/spin_edit.h"
 
 using MakeControl = std::function<QWidget*(QWidget*)>;

@@ -1,11 +1,11 @@
 // Reading a spin edit's text, as one table of texts and what they stand for.
 
+#include "toolkit/spin_text.h"
+
 #include <QTest>
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "toolkit/spin_text.h"
 
 using Reading = std::optional<std::int32_t>;
 Q_DECLARE_METATYPE(Reading)

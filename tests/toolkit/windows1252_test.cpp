@@ -1,9 +1,9 @@
 // Text as Windows-1252 bytes, as a table of texts and their bytes.
 
+#include "toolkit/windows1252.h"
+
 #include <QTest>
 #include <string>
-
-#include "toolkit/windows1252.h"
 
 class Windows1252Test : public QObject {
   Q_OBJECT
@@ -25,12 +25,13 @@ void Windows1252Test::bytes_data() {
   QTest::newRow("no-break space, y diaeresis") << "\u00A0ÿ" << QByteArray("\xA0\xFF");
   QTest::newRow("every letter of 0x80 to 0x9F")
       << "€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ"
-      << QByteArray::fromHex("80 82 83 84 85 86 87 88 89 8a 8b 8c 8e 91 92 93 94 95 96 97 98 99 "
-                             "9a 9b 9c 9e 9f");
+      << QByteArray::fromHex(
+             "80 82 83 84 85 86 87 88 89 8a 8b 8c 8e 91 92 93 94 95 96 97 98 99 "
+             "9a 9b 9c 9e 9f");
   QTest::newRow("unassigned bytes") << QString::fromUtf16(u"\u0081\u008D\u008F\u0090\u009D")
                                     << QByteArray("\x81\x8D\x8F\x90\x9D");
-  QTest::newRow("C1 control taken by a letter") << QString::fromUtf16(u"\u0080\u009F")
-                                                << QByteArray("??");
+  QTest::newRow("C1 control taken by a letter")
+      << QString::fromUtf16(u"\u0080\u009F") << QByteArray("??");
   QTest::newRow("Greek") << "Ω" << QByteArray("?");
   QTest::newRow("surrogate pair is one character") << "a😀b" << QByteArray("a?b");
   QTest::newRow("lone high surrogate")
