@@ -32,6 +32,9 @@ class MessageBoxWindow : public QMessageBox {
 
   void setVisible(bool visible) override;
 
+  // Where the box goes and when it counts as placed.
+  const WindowPlacement& Placement() const { return placement_; }
+
  protected:
   void changeEvent(QEvent* event) override;
 

@@ -181,7 +181,9 @@ void WindowPlacement::FitIntoToldFrame() {
     Release();
     return;
   }
-  fitted_frame_ = FromDeviceMargins(*told, *where);
+  const QMargins frame = FromDeviceMargins(*told, *where);
+  if (state_ == State::kFitting && frame == fitted_frame_) return;  // asked for already
+  fitted_frame_ = frame;
   desktop.LearnFrame(WindowKind::kMain, *told, *where);
   FitInto(*told, *where);
 }
