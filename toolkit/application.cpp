@@ -5,22 +5,25 @@
 
 #include "toolkit/accessibility/accessible_factory.h"
 #include "toolkit/application_title.h"
-#include "toolkit/desktop/display_platform.h"
-#include "toolkit/desktop/frame_extents.h"
-#include "toolkit/desktop/window_icon.h"
+#include "toolkit/desktop/desktop.h"
 #include "toolkit/message_box.h"
 
 namespace toolkit {
 
 // ChoosePlatform runs before QApplication's constructor reads the environment; argc is passed
-// on unchanged, by reference, as QApplication requires.
+// on by reference, as QApplication requires.
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication((ChoosePlatform(argc, argv), argc), argv) {
-  UndoPlatformChoice();
-  AskFrameExtentsEarly();
+    : TApplication(argc, argv, ChoosePlatform(argc, argv)) {}
+
+TApplication::TApplication(int& argc, char** argv, PlatformChoice choice)
+    : QApplication(argc, argv) {
+  UndoPlatformChoice(choice);
+  // The desktop is chosen here, once, for the platform Qt took.
+  Desktop& desktop = Desktop::Current();
+  desktop.AskFramesEarly();
   // Task bars and window switchers match windows to their menu entry by this name.
   setDesktopFileName(QFileInfo(applicationFilePath()).completeBaseName());
-  SetApplicationIcon();
+  desktop.SetApplicationIcon();
   InstallAccessibleFactory();
 }
 

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QString>
 
+#include "toolkit/desktop/display_platform.h"
+
 namespace toolkit {
 
 class TApplication : public QApplication {
@@ -22,6 +24,10 @@ class TApplication : public QApplication {
   // Delivers the event; an exception that escapes its handler is shown in the error box and
   // the event counts as handled, so the event loop goes on as if the handler had returned.
   bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  // `choice` is made before QApplication reads the environment, and undone once it has.
+  TApplication(int& argc, char** argv, PlatformChoice choice);
 };
 
 // The running application object, or nullptr when the running one is a plain QApplication.

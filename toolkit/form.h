@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+#include "toolkit/window_placement.h"
+
 namespace toolkit {
 
 class TForm : public QWidget {
@@ -27,7 +29,8 @@ class TForm : public QWidget {
   explicit TForm(QWidget* parent = nullptr);
   ~TForm() override;
 
-  QRect outerGeometry() const { return frameGeometry(); }
+  // Measured from the primary screen's top-left corner, where the form's coordinates start.
+  QRect outerGeometry() const;
   void setOuterGeometry(const QRect& outer);
 
   int fontPixelHeight() const { return font().pixelSize(); }
@@ -43,10 +46,8 @@ class TForm : public QWidget {
   // and the client is fitted into the outer size before anything of it is drawn.
   void setVisible(bool visible) override;
 
-  // Learns, unless it has already, where a manager that tells no frame put the client relative
-  // to where it was made. A box asks it before placing itself: a manager may move the window
-  // without telling it (weston's for X sends no ConfigureNotify when its shell moves a frame).
-  void LearnPlacement();
+  // Where the window goes and when it is first drawn.
+  WindowPlacement& Placement() { return placement_; }
 
  protected:
   // Runs `onCreate` at once through RunHandler: an exception escaping it is shown in the error
@@ -55,16 +56,10 @@ class TForm : public QWidget {
   void DoCreate(const std::function<void()>& onCreate);
 
   bool event(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
-  void FitOuterSize();
   void FocusFirstControl();
-
-  void PlaceBeforeCreation();
 
   // While a window's controls are made, the window's font stands in for the program's: a line
   // edit lays out its empty text once in the program's font as it is made, before it takes its
@@ -75,14 +70,9 @@ class TForm : public QWidget {
   void StandInForProgramFont();
   void RestoreProgramFont();
 
-  QRect asked_outer_;               // empty when nothing was asked
-  QMargins fitted_frame_;           // the frame, in our pixels, taken off the client; none yet
-  QPoint asked_client_position_;    // in the screen's pixels, where the client was made
-  bool placement_learnt_ = true;    // nothing to learn until placed before creation
-  bool placed_by_frame_ = false;    // asked for the frame's place, with north-west gravity
-  QSize fitted_size_;               // the client size asked for once the frame was known
+  WindowPlacement placement_{*this, WindowKind::kMain};
   bool title_font_prepared_ = false;
-  bool controls_made_ = false;          // DoCreate has run, or the window was shown
+  bool controls_made_ = false;         // DoCreate has run, or the window was shown
   std::optional<QFont> program_font_;  // the program's font while the window's stands in
 };
 

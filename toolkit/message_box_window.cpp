@@ -7,19 +7,14 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
-#include <QMoveEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
-#include <chrono>
 #include <cmath>
 
+#include "toolkit/desktop/desktop.h"
 #include "toolkit/form.h"
-#include "toolkit/desktop/frame_extents.h"
-#include "toolkit/desktop/title_bar_font.h"
-#include "toolkit/desktop/x11_window_hints.h"
-#include "toolkit/desktop/x11_window_manager.h"
 
 namespace toolkit {
 namespace {
@@ -30,22 +25,20 @@ QScreen* MainScreen() {
   return screen ? screen : QGuiApplication::primaryScreen();
 }
 
-// How long a box waits for the manager to put it where it asked before it takes its place as
-// final.
-constexpr std::chrono::milliseconds kPlacingWait{1000};
-
 QSize ToDevice(const QSize& size, qreal dpr) { return (QSizeF(size) * dpr).toSize(); }
 
 }  // namespace
 
-QPoint CentredClientPosition(const QRect& screen, const QSize& client,
+QPoint CentredClientPosition(const QRect& area, QPoint origin, const QSize& client,
                              const std::optional<QMargins>& frame, qreal dpr) {
   const QMargins margins = frame.value_or(QMargins());
   const QSize outer = ToDevice(client, dpr).grownBy(margins);
-  const double frameLeft = screen.x() * dpr + (screen.width() * dpr - outer.width()) / 2.0;
-  const double frameTop = screen.y() * dpr + (screen.height() * dpr - outer.height()) / 2.0;
-  return QPoint(static_cast<int>(std::lround((frameLeft + margins.left()) / dpr)),
-                static_cast<int>(std::lround((frameTop + margins.top()) / dpr)));
+  // Measured from the screen's corner, the one point Qt's coordinates and the screen's share.
+  const QPoint from = area.topLeft() - origin;
+  const double frameLeft = from.x() * dpr + (area.width() * dpr - outer.width()) / 2.0;
+  const double frameTop = from.y() * dpr + (area.height() * dpr - outer.height()) / 2.0;
+  return origin + QPoint(static_cast<int>(std::lround((frameLeft + margins.left()) / dpr)),
+                         static_cast<int>(std::lround((frameTop + margins.top()) / dpr)));
 }
 
 MessageBoxWindow::MessageBoxWindow(Icon icon, const QString& title, const QString& text)
@@ -61,24 +54,22 @@ MessageBoxWindow::MessageBoxWindow(Icon icon, const QString& title, const QStrin
 }
 
 void MessageBoxWindow::setVisible(bool visible) {
+  Desktop& desktop = Desktop::Current();
   // Asked before this box goes: the server answers at once, before the manager's work on the
   // box's going keeps it busy, and the next box of a run reads the answer.
-  if (!visible && isVisible()) x11::AskWindowManagerAhead();
+  if (!visible && isVisible()) desktop.LookAhead();
   if (visible && !testAttribute(Qt::WA_WState_Created)) {
-    PlaceBeforeCreation();
-    create();
-    x11::SetCloseOnlyHints(windowHandle());
-    x11::SetDesktopEntry(windowHandle(), QGuiApplication::desktopFileName());
-    // Owned by the main window from its first map: Qt would otherwise name its own hidden
-    // window as the owner, and a manager that sees that first (KWin) keeps the box apart from
-    // the main window.
-    const TForm* main = TForm::MainWindow();
-    if (main && !x11::PlacesTransientWindowsItself()) {
-      windowHandle()->setTransientParent(main->windowHandle());
-    }
+    SizeBeforeCreation();
+    TForm* main = TForm::MainWindow();
+    // Placed where the main window's manager would put it, had it told no frame.
+    if (main) main->Placement().LearnOffset();
+    placement_.AskClient(
+        [this](const std::optional<QMargins>& frame) { return CentredPosition(frame); });
+    placement_.Make(main ? main->windowHandle() : nullptr);
+    desktop.SetBoxHints(*windowHandle());
+    desktop.SetDesktopEntry(*windowHandle(), QGuiApplication::desktopFileName());
   }
   QMessageBox::setVisible(visible);
-  if (visible && windowHandle()) windowHandle()->installEventFilter(this);
 }
 
 QSize MessageBoxWindow::FinalSize() {
@@ -108,84 +99,30 @@ QSize MessageBoxWindow::FinalSize() {
   return {width, height};
 }
 
-void MessageBoxWindow::PlaceBeforeCreation() {
+void MessageBoxWindow::SizeBeforeCreation() {
   QScreen* screen = MainScreen();
   if (!screen) return;
-  // The frame lookup below begins with a check that a manager still runs: its answer comes
-  // while the box works out its size, unless the box before asked it a moment ago.
-  x11::AskWindowManagerAhead();
+  Desktop& desktop = Desktop::Current();
+  // The frame lookup that places the box begins with a check that a manager still runs: its
+  // answer comes while the box works out its size, unless the box before asked it a moment ago.
+  desktop.LookAhead();
   const qreal dpr = screen->devicePixelRatio();
   // Wide enough for the manager to draw the whole title: its pixels are the screen's.
   if (auto* buttons = findChild<QDialogButtonBox*>()) {
     const QMargins margins = layout()->contentsMargins();
-    const int titleWidth = static_cast<int>(std::ceil(TitleBarWidth(windowTitle()) / dpr));
+    const int titleWidth = static_cast<int>(std::ceil(desktop.TitleBarWidth(windowTitle()) / dpr));
     const int limit = screen->availableGeometry().width() / 2;
     buttons->setMinimumWidth(qMin(titleWidth, limit) - margins.left() - margins.right());
     buttons->setCenterButtons(true);
   }
-  const QSize size = FinalSize();
-  setFixedSize(size);
-  if (TForm* main = TForm::MainWindow()) main->LearnPlacement();
-  assumed_frame_ = FrameExtents(x11::WindowKind::kBox, ToDevice(size, dpr), *screen);
-  // A client position before creation is where the native window is made, which is the only
-  // place some managers (weston's for X) honour.
-  asked_position_ = CentredPosition(assumed_frame_);
-  setGeometry(QRect(asked_position_, size));
+  setFixedSize(FinalSize());
 }
 
 QPoint MessageBoxWindow::CentredPosition(const std::optional<QMargins>& frame) const {
   QScreen* screen = MainScreen();
-  const qreal dpr = screen->devicePixelRatio();
   // The available part of the screen, as for any dialog: a panel does not hide the box.
-  const QPoint centred = CentredClientPosition(screen->availableGeometry(), size(), frame, dpr);
-  // A manager that tells no frame but draws one moves the client into it.
-  if (frame && !frame->isNull()) return centred;
-  return centred - QPointF(QPointF(PlacementOffset()) / dpr).toPoint();
-}
-
-bool MessageBoxWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == windowHandle() && event->type() == QEvent::Expose && !exposed_ &&
-      windowHandle()->isExposed()) {
-    exposed_ = true;
-    QTimer::singleShot(0, this, [this] { OnPlaced(); });
-    // A manager that never puts the box where it asked does not hold up the rest for long.
-    QTimer::singleShot(kPlacingWait, this, [this] { OnPlaced(/*whereverItIs=*/true); });
-  }
-  return QMessageBox::eventFilter(watched, event);
-}
-
-void MessageBoxWindow::moveEvent(QMoveEvent* event) {
-  QMessageBox::moveEvent(event);
-  if (exposed_) OnPlaced();
-}
-
-void MessageBoxWindow::OnPlaced(bool whereverItIs) {
-  if (placed_) return;
-  // Some managers (weston's for X) first show a new window at a place of their own and move it
-  // where it asked to be a moment later; until then it is not placed.
-  QScreen* screen = MainScreen();
-  const std::optional<QPoint> at = x11::ClientPositionOf(windowHandle());
-  if (!whereverItIs && screen && at) {
-    const QPoint asked = (QPointF(asked_position_) * screen->devicePixelRatio()).toPoint();
-    const auto near = [](QPoint a, QPoint b) { return (a - b).manhattanLength() <= 2; };
-    if (!near(*at, asked) && !near(*at, asked + PlacementOffset())) return;
-  }
-  placed_ = true;
-  // Where the manager places transient windows itself (weston's), the box is made transient for
-  // the main window only now, once it is where it was made.
-  const TForm* main = TForm::MainWindow();
-  if (main && x11::PlacesTransientWindowsItself()) {
-    x11::SetTransientFor(windowHandle(), main->windowHandle());
-    windowHandle()->setTransientParent(main->windowHandle());
-  }
-  // Where the manager did not tell the frame before, or told it wrong, it has now drawn one:
-  // move once so that the frame is centred.
-  const std::optional<QMargins> drawn = x11::FrameExtentsOf(windowHandle());
-  if (drawn && screen && drawn != assumed_frame_ &&
-      LearnFrameExtents(x11::WindowKind::kBox, *drawn, *screen)) {
-    assumed_frame_ = drawn;
-    setGeometry(QRect(CentredPosition(drawn), size()));
-  }
+  return CentredClientPosition(screen->availableGeometry(), screen->geometry().topLeft(), size(),
+                               frame, screen->devicePixelRatio());
 }
 
 void MessageBoxWindow::changeEvent(QEvent* event) {

@@ -11,13 +11,15 @@
 #include <QPoint>
 #include <optional>
 
+#include "toolkit/window_placement.h"
+
 namespace toolkit {
 
-// Where a window's client area goes so that its frame is centred on `screen`: all in the
-// window's own (device-independent) pixels, except `frame`, which the window manager gives in
-// the screen's device pixels, `dpr` of them to one of ours. With no frame known the client area
-// is centred.
-QPoint CentredClientPosition(const QRect& screen, const QSize& client,
+// Where a window's client area goes so that its frame is centred on `area`, a part of a screen
+// whose top-left corner is at `origin`: all in Qt's coordinates, except `frame`, which the
+// window manager gives in the screen's device pixels, `dpr` of them to one of Qt's from the
+// origin on. With no frame known the client area is centred.
+QPoint CentredClientPosition(const QRect& area, QPoint origin, const QSize& client,
                              const std::optional<QMargins>& frame, qreal dpr);
 
 class MessageBoxWindow : public QMessageBox {
@@ -30,25 +32,21 @@ class MessageBoxWindow : public QMessageBox {
 
   void setVisible(bool visible) override;
 
+  // Where the box goes and when it counts as placed.
+  const WindowPlacement& Placement() const { return placement_; }
+
  protected:
   void changeEvent(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
 
  private:
   // The size QMessageBox gives itself when shown, worked out before it is shown.
   QSize FinalSize();
-  void PlaceBeforeCreation();
-  // Once the manager has put the box where it asked (or, with `whereverItIs`, at once): makes it
-  // transient for the main window where the manager would otherwise have placed it itself, and
-  // centres it again if its frame proved other than assumed.
-  void OnPlaced(bool whereverItIs = false);
+  // Wide enough for the manager to draw the whole title, at its final size.
+  void SizeBeforeCreation();
+  // Where the client goes for its frame to be centred on the main window's screen.
   QPoint CentredPosition(const std::optional<QMargins>& frame) const;
 
-  std::optional<QMargins> assumed_frame_;  // what the placement took the frame to be
-  QPoint asked_position_;  // where the client was made
-  bool exposed_ = false;
-  bool placed_ = false;
+  WindowPlacement placement_{*this, WindowKind::kBox};
 };
 
 }  // namespace toolkit

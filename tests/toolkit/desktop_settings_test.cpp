@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "tests/support/toolkit_test_main.h"
+#include "toolkit/desktop/desktop.h"
 #include "toolkit/desktop/display_platform.h"
-#include "toolkit/desktop/frame_extents.h"
-#include "toolkit/message_box_window.h"
 #include "toolkit/desktop/title_bar_font.h"
+#include "toolkit/message_box_window.h"
 
 using Frame = std::optional<QMargins>;
 Q_DECLARE_METATYPE(Frame)
@@ -45,8 +45,7 @@ void DesktopSettingsTest::boxFrameIsCentred_data() {
   // Centred frames: openbox 1,20,1,1 around 173x72 makes 175x93, at 552.5,465.5.
   QTest::newRow("no manager") << screen << QSize(173, 72) << Frame(QMargins()) << 1.0
                               << QPoint(554, 476);
-  QTest::newRow("frame not told") << screen << QSize(173, 72) << Frame() << 1.0
-                                  << QPoint(554, 476);
+  QTest::newRow("frame not told") << screen << QSize(173, 72) << Frame() << 1.0 << QPoint(554, 476);
   QTest::newRow("openbox") << screen << QSize(173, 72) << Frame(QMargins(1, 20, 1, 1)) << 1.0
                            << QPoint(554, 486);
   QTest::newRow("metacity") << screen << QSize(229, 72) << Frame(QMargins(0, 37, 0, 0)) << 1.0
@@ -64,7 +63,7 @@ void DesktopSettingsTest::boxFrameIsCentred() {
   QFETCH(Frame, frame);
   QFETCH(qreal, dpr);
   QFETCH(QPoint, expected);
-  QCOMPARE(toolkit::CentredClientPosition(screen, client, frame, dpr), expected);
+  QCOMPARE(toolkit::CentredClientPosition(screen, screen.topLeft(), client, frame, dpr), expected);
 }
 
 void DesktopSettingsTest::implausibleFramesAreNoAnswer_data() {
@@ -81,7 +80,7 @@ void DesktopSettingsTest::implausibleFramesAreNoAnswer_data() {
 void DesktopSettingsTest::implausibleFramesAreNoAnswer() {
   QFETCH(QMargins, frame);
   QFETCH(bool, plausible);
-  QCOMPARE(toolkit::PlausibleFrameExtents(frame, QSize(1280, 1024)), plausible);
+  QCOMPARE(toolkit::PlausibleFrame(frame, QSize(1280, 1024)), plausible);
 }
 
 void DesktopSettingsTest::titleFontDescriptions_data() {
@@ -90,13 +89,18 @@ void DesktopSettingsTest::titleFontDescriptions_data() {
   QTest::addColumn<qreal>("points");  // 0: the default size
   QTest::addColumn<bool>("bold");
   QTest::addColumn<bool>("italic");
-  QTest::newRow("xfwm4") << "Sans Bold 9" << "Sans" << 9.0 << true << false;
-  QTest::newRow("metacity") << "Cantarell Bold 11" << "Cantarell" << 11.0 << true << false;
-  QTest::newRow("two-word family") << "DejaVu Sans Bold Italic 10.5" << "DejaVu Sans" << 10.5
-                                   << true << true;
-  QTest::newRow("regular") << "Noto Sans Regular 10" << "Noto Sans" << 10.0 << false << false;
-  QTest::newRow("no size") << "Sans Bold" << "Sans" << 0.0 << true << false;
-  QTest::newRow("extra spaces") << "  Sans   Bold   9 " << "Sans" << 9.0 << true << false;
+  QTest::newRow("xfwm4") << "Sans Bold 9"
+                         << "Sans" << 9.0 << true << false;
+  QTest::newRow("metacity") << "Cantarell Bold 11"
+                            << "Cantarell" << 11.0 << true << false;
+  QTest::newRow("two-word family") << "DejaVu Sans Bold Italic 10.5"
+                                   << "DejaVu Sans" << 10.5 << true << true;
+  QTest::newRow("regular") << "Noto Sans Regular 10"
+                           << "Noto Sans" << 10.0 << false << false;
+  QTest::newRow("no size") << "Sans Bold"
+                           << "Sans" << 0.0 << true << false;
+  QTest::newRow("extra spaces") << "  Sans   Bold   9 "
+                                << "Sans" << 9.0 << true << false;
 }
 
 void DesktopSettingsTest::titleFontDescriptions() {
@@ -126,10 +130,12 @@ void DesktopSettingsTest::gnomeTitleFontFromGSettings_data() {
       << wm + "titlebar-uses-system-font=true\n[org/gnome/desktop/interface]\n"
               "font-name='Noto Sans 10'\n"
       << "Noto Sans 10";
-  QTest::newRow("nothing set: the stock font") << "keyfile" << true << "" << "Cantarell Bold 11";
+  QTest::newRow("nothing set: the stock font") << "keyfile" << true << ""
+                                               << "Cantarell Bold 11";
   QTest::newRow("no schemas") << "keyfile" << false << wm + "titlebar-font='Sans 9'\n"
                               << "unknown";
-  QTest::newRow("no settings store (no dconf)") << "memory" << true << "" << "unknown";
+  QTest::newRow("no settings store (no dconf)") << "memory" << true << ""
+                                                << "unknown";
 }
 
 void DesktopSettingsTest::gnomeTitleFontFromGSettings() {
@@ -160,8 +166,7 @@ void DesktopSettingsTest::gnomeTitleFontFromGSettings() {
   probe.start(GNOME_TITLE_FONT_PROBE, QStringList());
   QVERIFY2(probe.waitForFinished(10000), "the probe hung");
   const QByteArray errors = probe.readAllStandardError();
-  QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0,
-           errors.constData());
+  QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0, errors.constData());
   QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), expected);
 }
 
@@ -170,17 +175,17 @@ void DesktopSettingsTest::platformChoice_data() {
   QTest::addColumn<QByteArray>("display");
   QTest::addColumn<QStringList>("arguments");
   QTest::addColumn<QString>("expected");  // empty: Qt's own choice
-  QTest::newRow("X server, nothing chosen") << QByteArray() << QByteArray(":1") << QStringList()
-                                            << "xcb";
+  QTest::newRow("X server, nothing chosen")
+      << QByteArray() << QByteArray(":1") << QStringList() << "xcb";
   QTest::newRow("no X server") << QByteArray() << QByteArray() << QStringList() << QString();
   QTest::newRow("variable chose") << QByteArray("wayland") << QByteArray(":1") << QStringList()
                                   << QString();
   QTest::newRow("argument chose") << QByteArray() << QByteArray(":1")
                                   << QStringList{"-platform", "wayland"} << QString();
-  QTest::newRow("argument with =") << QByteArray() << QByteArray(":1")
-                                   << QStringList{"--platform=wayland"} << QString();
-  QTest::newRow("other arguments") << QByteArray() << QByteArray(":1")
-                                   << QStringList{"-style", "fusion"} << "xcb";
+  QTest::newRow("argument with =")
+      << QByteArray() << QByteArray(":1") << QStringList{"--platform=wayland"} << QString();
+  QTest::newRow("other arguments")
+      << QByteArray() << QByteArray(":1") << QStringList{"-style", "fusion"} << "xcb";
 }
 
 void DesktopSettingsTest::platformChoice() {

@@ -5,7 +5,7 @@
 #include <QWindow>
 #include <cmath>
 
-#include "toolkit/desktop/x11_window_manager.h"
+#include "toolkit/desktop/desktop.h"
 
 namespace toolkit {
 namespace {
@@ -37,9 +37,8 @@ QPoint FromScreenPixels(const QPoint& pixel, const ScreenScale& scale) {
 }
 
 ScreenScale AccessibleScreenScale(const QWidget* widget) {
-  // Only X11 is measured in the screen's pixels by an assistive technology: Wayland knows no
-  // global positions, and other platforms' bridges do their own scaling.
-  if (!x11::OnX11()) return {};
+  // Wayland knows no global positions, and other platforms' bridges do their own scaling.
+  if (!Desktop::Current().AssistiveToolsMeasureDevicePixels()) return {};
   const QWindow* window = widget->window()->windowHandle();
   const QScreen* screen = window ? window->screen() : nullptr;
   if (!screen) return {};

@@ -5,11 +5,6 @@
 #include <cstring>
 
 namespace toolkit {
-namespace {
-
-bool chose = false;
-
-}  // namespace
 
 const char* PreferredPlatform(int argc, char** argv) {
   if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return nullptr;
@@ -23,17 +18,14 @@ const char* PreferredPlatform(int argc, char** argv) {
   return qEnvironmentVariableIsEmpty("DISPLAY") ? nullptr : "xcb";
 }
 
-int ChoosePlatform(int argc, char** argv) {
-  if (const char* platform = PreferredPlatform(argc, argv)) {
-    qputenv("QT_QPA_PLATFORM", QByteArray(platform));
-    chose = true;
-  }
-  return argc;
+PlatformChoice ChoosePlatform(int argc, char** argv) {
+  const char* platform = PreferredPlatform(argc, argv);
+  if (platform) qputenv("QT_QPA_PLATFORM", QByteArray(platform));
+  return PlatformChoice{platform != nullptr};
 }
 
-void UndoPlatformChoice() {
-  if (chose) qunsetenv("QT_QPA_PLATFORM");
-  chose = false;
+void UndoPlatformChoice(PlatformChoice choice) {
+  if (choice.chose) qunsetenv("QT_QPA_PLATFORM");
 }
 
 }  // namespace toolkit

@@ -11,11 +11,13 @@ namespace toolkit {
 // places its boxes itself, which a Wayland compositor does not let a window do.
 const char* PreferredPlatform(int argc, char** argv);
 
-// Makes QApplication, constructed next, take the preferred platform; returns argc unchanged so
-// that it can run in a constructor's initialiser list. UndoPlatformChoice restores the
-// environment for the processes the program starts.
-int ChoosePlatform(int argc, char** argv);
-void UndoPlatformChoice();
+// Makes QApplication, constructed next, take the preferred platform, and returns what it did so
+// that UndoPlatformChoice can restore the environment for the processes the program starts.
+struct PlatformChoice {
+  bool chose = false;  // QT_QPA_PLATFORM was set here
+};
+PlatformChoice ChoosePlatform(int argc, char** argv);
+void UndoPlatformChoice(PlatformChoice choice);
 
 }  // namespace toolkit
 

@@ -1,5 +1,7 @@
 #include "toolkit/desktop/title_bar_font.h"
 
+#include <dlfcn.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
@@ -9,8 +11,6 @@
 #include <optional>
 #include <type_traits>
 
-#include <dlfcn.h>
-
 // GLib names a field "signals", which Qt defines as a keyword.
 #pragma push_macro("signals")
 #undef signals
@@ -19,15 +19,8 @@
 #include <gio/gsettingsbackend.h>
 #pragma pop_macro("signals")
 
-#include "toolkit/desktop/x11_window_manager.h"
-
 namespace toolkit {
 namespace {
-
-// Room for the manager's window icon and buttons and the padding between them, in lines of the
-// title font: openbox, which draws its minimise and maximise buttons on every window, takes
-// nearly nine.
-constexpr int kButtonLines = 9;
 
 // The first of the files that exists: the user's own settings before the system's.
 QString FirstFile(const QString& configPath) {
@@ -108,39 +101,38 @@ struct Gio {
   decltype(&g_object_unref) object_unref;
 };
 
-const Gio* LoadedGio() {
-  static const std::optional<Gio> gio = []() -> std::optional<Gio> {
-    void* library = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!library) return std::nullopt;
-    Gio loaded{};
-    bool complete = true;
-    const auto load = [&](auto& function, const char* name) {
-      // dlsym finds GLib's and GObject's functions too: GIO brings them along.
-      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-      complete = complete && function;
-    };
-    load(loaded.schema_source_get_default, "g_settings_schema_source_get_default");
-    load(loaded.schema_source_lookup, "g_settings_schema_source_lookup");
-    load(loaded.schema_get_path, "g_settings_schema_get_path");
-    load(loaded.schema_has_key, "g_settings_schema_has_key");
-    load(loaded.schema_get_key, "g_settings_schema_get_key");
-    load(loaded.key_get_value_type, "g_settings_schema_key_get_value_type");
-    load(loaded.key_get_default_value, "g_settings_schema_key_get_default_value");
-    load(loaded.key_unref, "g_settings_schema_key_unref");
-    load(loaded.schema_unref, "g_settings_schema_unref");
-    load(loaded.backend_get_default, "g_settings_backend_get_default");
-    load(loaded.variant_take_ref, "g_variant_take_ref");
-    load(loaded.variant_is_of_type, "g_variant_is_of_type");
-    load(loaded.variant_get_string, "g_variant_get_string");
-    load(loaded.variant_get_boolean, "g_variant_get_boolean");
-    load(loaded.variant_unref, "g_variant_unref");
-    load(loaded.type_name_from_instance, "g_type_name_from_instance");
-    load(loaded.object_unref, "g_object_unref");
-    if (complete) return loaded;
-    dlclose(library);
-    return std::nullopt;
-  }();
-  return gio ? &*gio : nullptr;
+// Loaded for each reading: the desktop reads it once. The library stays loaded once it is (GLib
+// types cannot be unloaded), so that a second reading finds it in place.
+std::optional<Gio> LoadGio() {
+  void* library = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (!library) return std::nullopt;
+  Gio loaded{};
+  bool complete = true;
+  const auto load = [&](auto& function, const char* name) {
+    // dlsym finds GLib's and GObject's functions too: GIO brings them along.
+    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+    complete = complete && function;
+  };
+  load(loaded.schema_source_get_default, "g_settings_schema_source_get_default");
+  load(loaded.schema_source_lookup, "g_settings_schema_source_lookup");
+  load(loaded.schema_get_path, "g_settings_schema_get_path");
+  load(loaded.schema_has_key, "g_settings_schema_has_key");
+  load(loaded.schema_get_key, "g_settings_schema_get_key");
+  load(loaded.key_get_value_type, "g_settings_schema_key_get_value_type");
+  load(loaded.key_get_default_value, "g_settings_schema_key_get_default_value");
+  load(loaded.key_unref, "g_settings_schema_key_unref");
+  load(loaded.schema_unref, "g_settings_schema_unref");
+  load(loaded.backend_get_default, "g_settings_backend_get_default");
+  load(loaded.variant_take_ref, "g_variant_take_ref");
+  load(loaded.variant_is_of_type, "g_variant_is_of_type");
+  load(loaded.variant_get_string, "g_variant_get_string");
+  load(loaded.variant_get_boolean, "g_variant_get_boolean");
+  load(loaded.variant_unref, "g_variant_unref");
+  load(loaded.type_name_from_instance, "g_type_name_from_instance");
+  load(loaded.object_unref, "g_object_unref");
+  if (complete) return loaded;
+  dlclose(library);
+  return std::nullopt;
 }
 
 // What the settings store holds for `key` of `schema`, or the schema's default where it holds
@@ -154,8 +146,8 @@ GVariant* StoredOrDefault(const Gio& gio, GSettingsBackend* backend, GSettingsSc
   GSettingsSchemaKey* entry = gio.schema_get_key(schema, key);
   const GVariantType* type = gio.key_get_value_type(entry);
   const QByteArray where = QByteArray(path) + key;
-  const auto* store = reinterpret_cast<GSettingsBackendClass*>(
-      reinterpret_cast<GTypeInstance*>(backend)->g_class);
+  const auto* store =
+      reinterpret_cast<GSettingsBackendClass*>(reinterpret_cast<GTypeInstance*>(backend)->g_class);
   GVariant* value = store->read ? store->read(backend, where.constData(), type, FALSE) : nullptr;
   if (value) value = gio.variant_take_ref(value);
   if (value && !gio.variant_is_of_type(value, type)) {
@@ -175,8 +167,8 @@ std::optional<QString> GSettingsText(const Gio& gio, GSettingsSchemaSource* sour
   GSettingsSchema* found = gio.schema_source_lookup(source, schema, TRUE);
   if (!found) return std::nullopt;
   std::optional<QString> value;
-  GVariant* read = gio.schema_has_key(found, key) ? StoredOrDefault(gio, backend, found, key)
-                                                  : nullptr;
+  GVariant* read =
+      gio.schema_has_key(found, key) ? StoredOrDefault(gio, backend, found, key) : nullptr;
   if (read) {
     if (gio.variant_is_of_type(read, G_VARIANT_TYPE_STRING)) {
       value = QString::fromUtf8(gio.variant_get_string(read, nullptr));
@@ -194,17 +186,6 @@ std::optional<QFont> GnomeTitleFont() {
   const std::optional<QString> description = GnomeTitleFontDescription();
   if (!description || description->isEmpty()) return std::nullopt;
   return FontFromDescription(*description);
-}
-
-std::optional<QFont> ManagersTitleFont() {
-  const QString manager = x11::WindowManagerName().toLower();
-  if (manager.contains(QLatin1String("openbox"))) return OpenboxTitleFont();
-  if (manager.contains(QLatin1String("xfwm"))) return XfwmTitleFont();
-  if (manager.contains(QLatin1String("metacity")) || manager.contains(QLatin1String("mutter")) ||
-      manager.contains(QLatin1String("gnome"))) {
-    return GnomeTitleFont();
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -237,7 +218,7 @@ QFont FontFromDescription(const QString& description) {
 }
 
 std::optional<QString> GnomeTitleFontDescription() {
-  const Gio* gio = LoadedGio();
+  const std::optional<Gio> gio = LoadGio();
   GSettingsSchemaSource* source = gio ? gio->schema_source_get_default() : nullptr;  // not ours
   if (!source) return std::nullopt;
   auto* backend = gio->backend_get_default();
@@ -258,21 +239,18 @@ std::optional<QString> GnomeTitleFontDescription() {
   return description;
 }
 
-QFont TitleBarFont() {
-  static const QFont font = [] {
-    if (std::optional<QFont> managers = ManagersTitleFont()) return *managers;
-    QFont bold = QApplication::font();
-    bold.setBold(true);
-    return bold;
-  }();
-  return font;
-}
-
-void PrepareTitleBarFont() { TitleBarWidth(QStringLiteral("Form1")); }
-
-int TitleBarWidth(const QString& title) {
-  const QFontMetrics metrics(TitleBarFont());
-  return metrics.horizontalAdvance(title) + kButtonLines * metrics.height();
+std::optional<QFont> StoredTitleFont(TitleFontStore store) {
+  switch (store) {
+    case TitleFontStore::kOpenbox:
+      return OpenboxTitleFont();
+    case TitleFontStore::kXfwm:
+      return XfwmTitleFont();
+    case TitleFontStore::kGSettings:
+      return GnomeTitleFont();
+    case TitleFontStore::kNone:
+      break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace toolkit
