@@ -1,5 +1,7 @@
 // TForm: its place and outer size, its creation handler and the focus it opens with.
 
+#include "toolkit/form.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,7 +13,6 @@
 
 #include "tests/support/box_answerer.h"
 #include "tests/support/toolkit_test_main.h"
-#include "toolkit/form.h"
 
 using toolkit_test::BoxAnswerer;
 

@@ -133,8 +133,8 @@ void MessageBoxTest::boxIsMadeAtItsFinalSize_data() {
   const QString words = QStringLiteral("an error message of many words ").repeated(20);
   QTest::newRow("trace") << ShowBox(toolkit::ShowMessage) << QStringLiteral("a1");
   QTest::newRow("empty") << ShowBox(toolkit::ShowMessage) << QString();
-  QTest::newRow("error, one line") << ShowBox(toolkit::ShowErrorBox)
-                                   << QStringLiteral("No index has been created.");
+  QTest::newRow("error, one line")
+      << ShowBox(toolkit::ShowErrorBox) << QStringLiteral("No index has been created.");
   QTest::newRow("error, wrapped") << ShowBox(toolkit::ShowErrorBox) << words;
   QTest::newRow("error, lines") << ShowBox(toolkit::ShowErrorBox)
                                 << QStringLiteral("first\nsecond\nthird");
@@ -182,8 +182,10 @@ void MessageBoxTest::boxIsMadeAtItsFinalSize() {
   QCOMPARE(made, shown);
   QVERIFY2(offCentre.manhattanLength() <= 2,
            qPrintable(QStringLiteral("%1,%2 off centre").arg(offCentre.x()).arg(offCentre.y())));
-  QVERIFY2(shown.width() >= plain.width(),
-           qPrintable(QStringLiteral("%1 px wide, Qt's own box %2").arg(shown.width()).arg(plain.width())));
+  QVERIFY2(
+      shown.width() >= plain.width(),
+      qPrintable(
+          QStringLiteral("%1 px wide, Qt's own box %2").arg(shown.width()).arg(plain.width())));
 }
 
 // A command that shows several boxes one after another leaves the keyboard where it was: the
