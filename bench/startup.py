@@ -60,6 +60,7 @@ import tempfile
 import time
 
 from Xlib import X, display
+from Xlib.protocol import display as protocol_display, event
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from harness import keys  # noqa: E402
@@ -177,6 +178,10 @@ class Session:
         self.traits = DESKTOPS[manager]
         self.desktop = Desktop(manager, work)
         self.desktop.env.update(HOME=work, XDG_RUNTIME_DIR=work)  # a session makes its own
+        # python-xlib keeps the extensions' event codes in one table for every connection of
+        # the process, and Xwayland's codes differ from Xvfb's: each desktop, the one before
+        # gone, starts the table afresh.
+        protocol_display.Display.event_classes = event.event_class.copy()
         with contextlib.redirect_stdout(sys.stderr):
             self.desktop.start()
         self.env = self.desktop.env
