@@ -2,12 +2,38 @@
 """Start-up benchmark: keyindex against its anchor, a bare Qt window with the same stock controls.
 
 Times both in alternation, one run of ours and one of the anchor in turn (each first in every
-other pair), on a private Xvfb under each window manager asked for, as the X server sees them
-(its RECORD extension reports every request as the server takes it): from exec to the main
-window's map request and to its first drawing, the peak RSS once idle, and for each of five
-message boxes in a row the time from the key press that brings it to the box drawn and focused.
-Prints the median of the pairwise ratios ours / anchor with their quartiles, then the
-instructions to the map request of both, counted by callgrind (deterministic, so one run each).
+other pair), under each desktop asked for: a private Xvfb with a window manager (or none), or a
+whole KWin or GNOME Shell session started as the desktop tests start it (harness/desktop.py). As
+the X server sees them (its RECORD extension reports every request as the server takes it):
+from exec to the main window's map request and to its first drawing, and from the one to the
+other (map to drawn: a manager that tells a window's frame only after its map, as KWin does, has
+the client fit itself to its outer size in between); the peak RSS once idle; and for each of
+five message boxes in a row the time from the key press that brings it to the box drawn and
+focused. And from exec to the moment the screen first shows the Create Index caption (seen).
+Prints the median of the pairwise ratios ours / anchor with their quartiles, the medians of
+seen - drawn and of map to drawn in ms for both, then the instructions to the map request of
+both, counted by callgrind (deterministic, so one run each).
+
+Seen: under a compositing manager a client's drawing goes to a pixmap of its window's own, and
+reaches the screen only when the compositor paints its next frame. The screen is the root
+window's contents (the compositor paints on its overlay window, a child of the root of the
+root's depth, and the server's GetImage of the root reads the screen's pixels, inferiors
+included): a process of this script's own, with an X connection of its own, reads the pixels of
+the button's rectangle on the root with GetImage in a tight loop (a read every 0.25 ms plus a
+round trip, from before the exec until the window is idle) and keeps each read that differs
+from the one before it, time-stamped as its reply arrived. The window's look once shown is the
+last of those reads, taken once the window has been idle for 0.5 s (before the script gives it
+the focus where the manager does not); seen is the first read equal to it, late by at most one
+read and a round trip, for both programs alike. Where the region showed anything between the
+screen before the exec and that look (a desktop's animation, a drawing in parts), the number of
+such reads is printed, for seen then times the last step only. A separate process, because
+python's threads share one lock: a loop in this one would delay the recorder's time stamps.
+The rectangle is learnt for each program and desktop by a first run that is not counted (the
+client's place on the root once shown, plus the button's place in it); each counted run checks
+that the window opened at the same place. Without a manager the window draws straight on the
+screen, and seen follows drawn by the server's round trip; where the X server's root is not the
+screen (Xwayland under a Wayland compositor), seen is not read.
+
 Under each manager it prints how long the program held its main window and its first box for
 the manager's answer to the frame request (from its first read of the answer to its last), and
 under the silent one checks the longer of the two against the bound of one frame, 17 ms; with
@@ -17,12 +43,15 @@ spread of a program's ratio against itself, to tell noise from a real cost.
 
 Usage: startup.py KEYINDEX ANCHOR [--pairs N] [--managers none,openbox] [--no-callgrind]
                   [--anchor-twice]
-MANAGERS: none, openbox, xfwm4, metacity, or silent (the desktop tests' stand-in that never
-answers the frame-extents request): rows of tests/e2e/harness/desktops.py.
+MANAGERS: rows of tests/e2e/harness/desktops.py: none, openbox, xfwm4, metacity, silent (the
+desktop tests' stand-in that never answers the frame-extents request), kwin-x11, gnome-x11,
+kwin-wayland, gnome-wayland (whole sessions; the program through Xwayland on the last two).
 (bench/run startup builds both in a Release tree and runs this.)
 """
 
 import argparse
+import contextlib
+import multiprocessing
 import os
 import shutil
 import statistics
@@ -31,18 +60,20 @@ import tempfile
 import time
 
 from Xlib import X, display
+from Xlib.protocol import display as protocol_display, event
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from harness import keys  # noqa: E402
+from harness.desktop import Desktop  # noqa: E402
 from harness.desktops import DESKTOPS  # noqa: E402
-from harness.processes import Processes, end, wait_for  # noqa: E402
+from harness.processes import Failure, end, wait_for  # noqa: E402
 from harness.record import Recording, record_range  # noqa: E402
-from harness.x_client import manager_check_window  # noqa: E402
-from harness.xserver import start_xvfb, x_env  # noqa: E402
 
 MAP_WINDOW, PUT_IMAGE, SET_INPUT_FOCUS, COPY_AREA, GET_PROPERTY = 8, 72, 42, 62, 20
 SHM_PUT_IMAGE = 3
 BOXES = 5
+# The Create Index button in the main window's client area, as both programs place it.
+CREATE_INDEX = (24, 8, 75, 25)
 
 
 class Recorder(Recording):
@@ -93,52 +124,105 @@ class Recorder(Recording):
                     (base is None or r[2] == base) and (kind is None or r[1] == kind)]
 
 
+class Screen:
+    """The screen's pixels in one rectangle, read by a process of this script's own (see the
+    docstring above): watch(rect) begins the reads, seen() ends them and returns each read that
+    differed from the one before it, as (time, pixels)."""
+
+    def __init__(self, name):
+        context = multiprocessing.get_context("spawn")
+        self.pipe, theirs = context.Pipe()
+        self.process = context.Process(target=read_screen, args=(name, theirs), daemon=True)
+        self.process.start()
+
+    def watch(self, rect):
+        self.pipe.send(rect)
+        self.pipe.recv()  # the screen as it was before: read
+
+    def seen(self):
+        self.pipe.send(None)
+        return self.pipe.recv()
+
+    def stop(self):
+        self.process.terminate()
+        self.process.join()
+
+
+def read_screen(name, pipe):
+    """The reading process: for each rectangle told, reads it until told to stop."""
+    x = display.Display(name)
+    root = x.screen().root
+    while True:
+        rect = pipe.recv()
+        reads, last = [], None
+        while True:
+            pixels = root.get_image(*rect, X.ZPixmap, 0xFFFFFFFF).data
+            if pixels != last:
+                reads.append((time.monotonic(), pixels))
+                last = pixels
+                if len(reads) == 1:
+                    pipe.send(True)
+            if pipe.poll():
+                pipe.recv()
+                break
+            time.sleep(0.00025)
+        pipe.send(reads)
+
+
 class Session:
-    """A private Xvfb with a window manager (a row of the desktop tests' table that runs on an
-    X server of its own, or none) and the recorder."""
+    """A desktop of the desktop tests' table (harness/desktop.py: a private Xvfb with a window
+    manager or none, or a whole session), the recorder and the screen's reader."""
 
     def __init__(self, manager, work):
         self.work = work
-        self.processes = Processes()
-        self.env = x_env(os.environ)
-        self.env.update(HOME=work, XDG_RUNTIME_DIR=work)
-        self.name = start_xvfb(["-screen", "0", "1280x1024x24", "-nolisten", "tcp"], self.env,
-                               self.processes)
-        self.env["DISPLAY"] = self.name
-        self.x = display.Display(self.name)
-        self.root = self.x.screen().root
+        self.traits = DESKTOPS[manager]
+        self.desktop = Desktop(manager, work)
+        self.desktop.env.update(HOME=work, XDG_RUNTIME_DIR=work)  # a session makes its own
+        # python-xlib keeps the extensions' event codes in one table for every connection of
+        # the process, and Xwayland's codes differ from Xvfb's: each desktop, the one before
+        # gone, starts the table afresh.
+        protocol_display.Display.event_classes = event.event_class.copy()
+        with contextlib.redirect_stdout(sys.stderr):
+            self.desktop.start()
+        self.env = self.desktop.env
+        self.name = self.env["DISPLAY"]
+        self.x, self.root = self.desktop.x, self.desktop.root
+        if self.traits.starts == "session" and not manager.endswith("wayland"):
+            # A session's compositor starts once its manager runs, a few seconds later.
+            owner = self.x.intern_atom("_NET_WM_CM_S0")
+            wait_for(f"{manager}'s compositor", 30,
+                     lambda: self.x.get_selection_owner(owner) != X.NONE, 0.05)
+        # Xwayland's root is not what a Wayland compositor shows.
+        self.screen = None if manager.endswith("wayland") else Screen(self.name)
         # The pointer waits in the screen's corner, away from the middle, where the program
         # centres its boxes and the anchor does not: a window that opens under the pointer also
         # takes its entering (two round trips and a hover), which depends on the place, not the
         # program.
         self.root.warp_pointer(1, 1)
         self.x.sync()
-        self.manager_base = None
         # Neither Xvfb alone nor the silent stand-in gives a new window the focus, and with the
         # pointer in the corner the keys would go to the root.
-        traits = DESKTOPS[manager]
-        self.gives_focus = traits.gives_focus
-        if traits.manager:
-            self.start(list(traits.manager))
-            check = wait_for(f"{manager}", 20, lambda: manager_check_window(self.x, self.root),
-                             0.05)
-            time.sleep(0.5)  # it names itself before it has read its theme
-            self.manager_base = self.base_of(check)
+        self.gives_focus = self.traits.gives_focus
         self.recorder = Recorder(self.name)
+        self.captions = {}  # program: the rectangle of its Create Index on the root
+        # The screen with no window of the program's, to wait for before each run: a
+        # compositor may paint a closed window away only a while later.
+        geometry = self.root.get_geometry()
+        self.width = geometry.width
+        self.empty = self.read((0, 0, geometry.width, geometry.height)) if self.screen else None
         self.x.sync()
         time.sleep(0.2)
 
-    def start(self, command, log=True):
-        """Starts `command` on this server, its output in the work folder (log) or discarded."""
+    def start(self, command, log=True, env=None):
+        """Starts `command` on this server, its output in the work folder (log) or discarded;
+        `env`: what to add to the session's environment."""
         path = os.path.join(self.work, os.path.basename(command[0]) + ".log") if log else None
-        return self.processes.start(command, path, self.env)
-
-    def base_of(self, xid):
-        mask = self.x.display.info.resource_id_mask
-        return xid & ~mask
+        return self.desktop.processes.start(command, path, {**self.env, **(env or {})})
 
     def stop(self):
-        self.processes.stop()
+        if self.screen:
+            self.screen.stop()
+        self.desktop.stop()
 
     def poll(self, what, seconds, probe):
         """wait_for, with a round trip to the server before each look: RECORD sends what it took
@@ -151,13 +235,40 @@ class Session:
     def key(self, name):
         keys.tap(self.x, name)
 
-    def run(self, program, keys_to_boxes, first_key):
-        """One run of `program`: its times in seconds and its peak RSS in kB."""
+    def client_bases(self):
+        """The resource id bases of every client connected now: the manager's connections, the
+        session's other programs and this script's own."""
+        return {c.resource_base for c in self.x.res_query_clients().clients}
+
+    def read(self, rect):
+        return self.root.get_image(*rect, X.ZPixmap, 0xFFFFFFFF).data
+
+    def empty_at(self, rect):
+        """The rectangle of the screen with no window of the program's (32 bits a pixel)."""
+        x, y, width, height = rect
+        line = self.width * 4
+        return b"".join(self.empty[(y + row) * line + x * 4:(y + row) * line + (x + width) * 4]
+                        for row in range(height))
+
+    def caption(self, window):
+        x, y, _, _ = self.desktop.client_rect(self.x.create_resource_object("window", window))
+        left, top, width, height = CREATE_INDEX
+        return (x + left, y + top, width, height)
+
+    def run(self, program, keys_to_boxes, first_key, counted=True, env=None):
+        """One run of `program` (`env` added to its environment): its times in seconds and its
+        peak RSS in kB. The first run of a program (counted False) learns where its caption
+        shows."""
+        others = self.client_bases()
+        watched = counted and self.screen and self.captions.get(program)
+        if watched:
+            wait_for("the screen without the program's window", 10,
+                     lambda: self.read(watched) == self.empty_at(watched))
+            self.screen.watch(watched)
         started = time.monotonic()
-        process = self.start([program], log=False)
+        process = self.start([program], log=False, env=env)
         try:
             rec = self.recorder
-            others = {self.manager_base, self.x.display.info.resource_id_base}
 
             def own(kind):
                 return [r for r in rec.since(started, kind=kind) if r[2] not in others]
@@ -166,10 +277,24 @@ class Session:
             main, base = mapped[3], mapped[2]
             reads = [r for r in own("extents read") if r[0] <= mapped[0] and r[3] != main]
             drawn = self.poll("the main window's drawing", 20,
-                             lambda: [r for r in own("draw") if r[3] == main])[0]
+                              lambda: [r for r in own("draw") if r[3] == main])[0]
             time.sleep(0.5)
             rss = peak_rss(process.pid)
-            result = {"mapped": mapped[0] - started, "drawn": drawn[0] - started, "rss": rss}
+            result = {"mapped": mapped[0] - started, "drawn": drawn[0] - started,
+                      "map to drawn": drawn[0] - mapped[0], "rss": rss}
+            if self.screen and not counted:
+                self.captions[program] = self.caption(main)
+                return result
+            if watched:
+                shown = self.screen.seen()
+                if self.caption(main) != watched:
+                    raise Failure(f"{program} opened its window elsewhere than in its first run")
+                # The first read is the screen before; the last, the window idle.
+                first = next(i for i, r in enumerate(shown) if r[1] == shown[-1][1])
+                if first == 0:
+                    raise Failure(f"{program}'s caption did not change the screen")
+                result["seen"] = shown[first][0] - started
+                result["between"] = first - 1
             # Before a window's map the program reads its manager's answer to the frame
             # request, again every millisecond while it is missing: from the first read to the
             # last is the hold (none without a manager; the anchor makes no such read).
@@ -257,9 +382,13 @@ def main():
     args = parser.parse_args()
     managers = args.managers.split(",")
     for manager in managers:
-        if manager not in DESKTOPS or DESKTOPS[manager].starts != "xvfb":
-            sys.exit(f"startup.py: {manager} is not a manager that runs on an X server of its own")
-    for needed in ["Xvfb"] + [DESKTOPS[m].manager[0] for m in managers if DESKTOPS[m].manager]:
+        if manager not in DESKTOPS or DESKTOPS[manager].starts not in ("xvfb", "session"):
+            sys.exit(f"startup.py: {manager} is neither a manager on an X server of its own nor "
+                     "a whole session")
+    sessions = {"kwin-x11": "kwin_x11", "gnome-x11": "gnome-shell", "kwin-wayland":
+                "kwin_wayland", "gnome-wayland": "gnome-shell"}
+    for needed in ["Xvfb"] + [DESKTOPS[m].manager[0] for m in managers if DESKTOPS[m].manager] + [
+            sessions[m] for m in managers if m in sessions]:
         if shutil.which(needed) is None:
             sys.exit(f"startup.py: {needed} is not installed")
     work = tempfile.mkdtemp(prefix="keyindex-startup-")
@@ -269,34 +398,59 @@ def main():
              ("anchor", args.anchor, [], "space")]
     if args.anchor_twice:
         sides[0] = ("keyindex",) + sides[1][1:]
-    measures = ["mapped", "drawn", "rss"] + [f"box {i}" for i in range(1, BOXES + 1)]
+    measures = ["mapped", "drawn", "seen", "map to drawn", "rss"] + [
+        f"box {i}" for i in range(1, BOXES + 1)]
     try:
         print(f"{args.pairs} pairs, ours and the anchor in turn; ratio ours / anchor: "
               "median (quartiles)")
-        print(f"{'manager':<9} {'measure':<8} {'ours':>9} {'anchor':>9}  ratio")
+        print(f"{'manager':<13} {'measure':<12} {'ours':>9} {'anchor':>9}  ratio")
         beyond_anchor = {}  # manager: measure: median of ours - anchor, in seconds
         longest_hold = {}  # manager: the longer median hold, main window or first box, in ms
         for manager in managers:
             session = Session(manager, tempfile.mkdtemp(dir=work))
+            # In a Wayland session the program goes through Xwayland on its own; the anchor, a
+            # stock Qt program, is sent there.
+            env = {"QT_QPA_PLATFORM": "xcb"} if manager.endswith("wayland") else {}
             try:
                 runs = {"keyindex": [], "anchor": []}
+                for _, program, side_keys, first_key in sides:
+                    session.run(program, side_keys, first_key, False,
+                                env if program == args.anchor else None)
                 for pair in range(args.pairs):
                     # Each side starts every other pair, so that an effect of the order falls on
                     # both alike: the anchor against itself, always first, read 0.98 to 1.02.
                     for name, program, side_keys, first_key in sides[::1 if pair % 2 == 0 else -1]:
-                        runs[name].append(session.run(program, side_keys, first_key))
+                        runs[name].append(session.run(program, side_keys, first_key, True,
+                                                      env if program == args.anchor else None))
             finally:
                 session.stop()
             for measure in measures:
+                if measure not in runs["anchor"][0]:
+                    continue
                 ours = [r[measure] for r in runs["keyindex"]]
                 anchor = [r[measure] for r in runs["anchor"]]
                 low, mid, high = quartiles([a / b for a, b in zip(ours, anchor)])
                 unit = (lambda v: f"{v / 1024:.1f} MB") if measure == "rss" else (
                     lambda v: f"{v * 1000:.1f} ms")
-                print(f"{manager:<9} {measure:<8} {unit(statistics.median(ours)):>9} "
+                print(f"{manager:<13} {measure:<12} {unit(statistics.median(ours)):>9} "
                       f"{unit(statistics.median(anchor)):>9}  {mid:.3f}x ({low:.3f}-{high:.3f})")
                 beyond_anchor.setdefault(manager, {})[measure] = statistics.median(
                     a - b for a, b in zip(ours, anchor))
+            if "seen" in runs["anchor"][0]:
+                # How long each drawing took to reach the screen, and whether the screen showed
+                # anything else first.
+                told = []
+                for name, side in runs.items():
+                    low, mid, high = quartiles([(r["seen"] - r["drawn"]) * 1000 for r in side])
+                    between = sum(r["between"] for r in side)
+                    told.append(f"{name} {mid:.1f} ms ({low:.1f}-{high:.1f})" + (
+                        f", {between} other screens before" if between else ""))
+                print(f"{manager:<13} seen - drawn: " + ", ".join(told))
+            low, mid, high = (v * 1000 for v in quartiles(
+                [a["map to drawn"] - b["map to drawn"]
+                 for a, b in zip(runs["keyindex"], runs["anchor"])]))
+            print(f"{manager:<13} map to drawn, ours - anchor: {mid:+.1f} ms ({low:+.1f} to "
+                  f"{high:+.1f})")
             held = []
             for window in ("main window", "first box"):
                 low, mid, high = (v * 1000 for v in quartiles(
@@ -304,7 +458,7 @@ def main():
                 held.append(f"{window} {mid:.1f} ms ({low:.1f}-{high:.1f})")
                 longest_hold[manager] = max(longest_hold.get(manager, 0), mid)
             if not args.anchor_twice:
-                print(f"{manager:<9} hold for the frame answer: " + ", ".join(held))
+                print(f"{manager:<13} hold for the frame answer: " + ", ".join(held))
         if "none" in beyond_anchor and "silent" in beyond_anchor:
             # The anchor waits for no manager: what ours waits beyond it under the silent one,
             # less what it takes beyond it anyway, is the wait for the answer that never comes.

@@ -122,9 +122,9 @@ def main():
         time.sleep(1)  # perf has its events open
         for pair in range(args.pairs):
             for program in programs[::1 if pair % 2 == 0 else -1]:
+                own = session.client_bases()
                 started = time.monotonic()
                 process = session.start([program], log=False)
-                own = {session.manager_base, session.x.display.info.resource_id_base}
                 session.poll("the main window's map request", 20, lambda: [
                     r for r in session.recorder.since(started, kind="map") if r[2] not in own])
                 time.sleep(0.1)
