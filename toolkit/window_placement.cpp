@@ -33,8 +33,7 @@ WindowPlacement::WindowPlacement(QWidget& window, WindowKind kind) : window_(win
 QScreen* WindowPlacement::Screen() const {
   if (kind_ == WindowKind::kMain) return window_.screen();
   // A box goes on the main window's screen.
-  const QWindow* owner = owner_ ? owner_ : nullptr;
-  QScreen* screen = owner ? owner->screen() : nullptr;
+  QScreen* screen = owner_ ? owner_->screen() : nullptr;
   return screen ? screen : QGuiApplication::primaryScreen();
 }
 
@@ -154,26 +153,26 @@ void WindowPlacement::FitOuterSize() {
   if (kind_ != WindowKind::kMain || outer_.isEmpty() || !window) return;
   Desktop& desktop = Desktop::Current();
   const QMargins frame = desktop.FrameDrawnOn(*window);
-  // No frame drawn, or not known yet, or the one the client was already fitted to.
-  if (frame.isNull() || frame == fitted_frame_) return;
+  // No frame drawn, or not known yet.
+  if (frame.isNull()) return;
+  // Fitted by the frame the manager tells, not by the one Qt sees: Qt counts borders that a
+  // manager draws outside the frame it tells (GNOME's, to grab for resizing), and the two would
+  // each ask for a size of their own.
+  if (by_frame_) {
+    FitIntoToldFrame();
+    return;
+  }
+  if (frame == fitted_frame_) return;  // the one the client was already fitted to
   fitted_frame_ = frame;
   const std::optional<QMargins> told = desktop.FrameToldOn(*window);
   QScreen* where = Screen();
   if (told && where) desktop.LearnFrame(WindowKind::kMain, *told, *where);
-  if (by_frame_) {
-    if (!told || !where || !PlausibleFrame(*told, DeviceSize(*where))) {
-      Release();
-      return;
-    }
-    FitInto(*told, *where);
-    return;
-  }
   window_.resize(outer_.size().shrunkBy(frame));
 }
 
 void WindowPlacement::FitIntoToldFrame() {
-  // The manager tells the frame with no move of the window, or tells none drawn, or nonsense:
-  // the drawing held for it waits no longer than it takes to read the frame.
+  // Where the manager tells none drawn, or nonsense, the drawing held for it waits no longer
+  // than it takes to read the frame; it may tell it with no move of the window.
   Desktop& desktop = Desktop::Current();
   const std::optional<QMargins> told = desktop.FrameToldOn(*window_.windowHandle());
   QScreen* where = Screen();
@@ -182,7 +181,8 @@ void WindowPlacement::FitIntoToldFrame() {
     return;
   }
   const QMargins frame = FromDeviceMargins(*told, *where);
-  if (state_ == State::kFitting && frame == fitted_frame_) return;  // asked for already
+  // Asked for already, or fitted: a window the user has resized since keeps its size.
+  if (state_ != State::kHeldForFrame && frame == fitted_frame_) return;
   fitted_frame_ = frame;
   desktop.LearnFrame(WindowKind::kMain, *told, *where);
   FitInto(*told, *where);

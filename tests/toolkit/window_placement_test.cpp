@@ -31,17 +31,22 @@ enum class Manager {
   kAnswersEarly,  // tells the frame when asked, before the map
   kAnswersLate,   // answers too late for the first window; draws and tells the frame at the map
   kAfterMapOnly,  // answers no request, tells the frame once it has drawn it (KWin)
-  kNeverAnswers,  // runs, tells nothing, draws nothing
-  kNonsense,      // says it tells frames and tells an impossible one
-  kDies,          // says it tells frames and goes away as the window is mapped
+  kLateWithInvisibleBorders,  // as kAnswersLate, with borders round the frame that it does not
+                              // tell but Qt counts in the frame it sees (GNOME's, busy)
+  kNeverAnswers,              // runs, tells nothing, draws nothing
+  kNonsense,                  // says it tells frames and tells an impossible one
+  kDies,                      // says it tells frames and goes away as the window is mapped
 };
 
 // The frame the stand-ins draw, in device pixels: even, so that it halves evenly at scale 2.
 const QMargins kFrame(2, 30, 2, 2);
 const QMargins kNonsenseFrame(-40, 20, 1, 1);
+// Borders to grab for resizing, drawn outside the frame told.
+const QMargins kInvisibleBorders(10, 10, 10, 10);
 
 bool DrawsAfterMap(Manager manager) {
-  return manager == Manager::kAnswersLate || manager == Manager::kAfterMapOnly;
+  return manager == Manager::kAnswersLate || manager == Manager::kAfterMapOnly ||
+         manager == Manager::kLateWithInvisibleBorders;
 }
 bool SaysItTellsFrames(Manager manager) {
   return DrawsAfterMap(manager) || manager == Manager::kNonsense || manager == Manager::kDies;
@@ -80,6 +85,7 @@ class FakeDesktop : public Desktop {
       case Manager::kAnswersEarly:
         return kFrame;
       case Manager::kAnswersLate:  // the answer to the request at start comes in by the second
+      case Manager::kLateWithInvisibleBorders:
         if (asked_ > 1) return kFrame;
         break;
       default:
@@ -107,7 +113,10 @@ class FakeDesktop : public Desktop {
     if (told == told_.end() || !toolkit::PlausibleFrame(told->second, QSize(10000, 10000))) {
       return QMargins();
     }
-    return toolkit::FromDeviceMargins(told->second, *window.screen());
+    const QMargins seen = manager_ == Manager::kLateWithInvisibleBorders
+                              ? told->second + kInvisibleBorders
+                              : told->second;
+    return toolkit::FromDeviceMargins(seen, *window.screen());
   }
   std::optional<QPoint> ClientPosition(const QWindow& window) override {
     if (!running_) return std::nullopt;
@@ -202,6 +211,8 @@ class WindowPlacementTest : public QObject {
   void boxCentredOnTheMainWindowsScreen_data();
   void boxCentredOnTheMainWindowsScreen();
   void boxFollowsTheMainWindowToAnotherScreen();
+  void resizedByTheUserKeepsItsSize_data();
+  void resizedByTheUserKeepsItsSize();
 
  private:
   void ShowMainWindow(Manager manager);
@@ -221,6 +232,7 @@ void WindowPlacementTest::AddManagerRows() {
   QTest::newRow("answers before the map") << Manager::kAnswersEarly;
   QTest::newRow("answers late") << Manager::kAnswersLate;
   QTest::newRow("tells only after the map (KWin)") << Manager::kAfterMapOnly;
+  QTest::newRow("answers late, invisible borders") << Manager::kLateWithInvisibleBorders;
   QTest::newRow("never answers") << Manager::kNeverAnswers;
   QTest::newRow("nonsense") << Manager::kNonsense;
   QTest::newRow("dies at the map") << Manager::kDies;
@@ -314,6 +326,26 @@ void WindowPlacementTest::boxFollowsTheMainWindowToAnotherScreen() {
   const QPoint off = outer.center() - other->availableGeometry().center();
   QVERIFY(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1);
   box.hide();
+}
+
+void WindowPlacementTest::resizedByTheUserKeepsItsSize_data() { AddManagerRows(); }
+
+void WindowPlacementTest::resizedByTheUserKeepsItsSize() {
+  QFETCH(Manager, manager);
+  ShowMainWindow(manager);
+  QTRY_VERIFY_WITH_TIMEOUT(main_->updatesEnabled(), 1000);
+  QTRY_COMPARE(main_->Placement().state(), toolkit::WindowPlacement::State::kPlaced);
+  const size_t fitted = desktop_->resizes.size();
+  // The user drags the border, then moves the window: it is fitted into its frame no more.
+  const QSize chosen(700, 400);
+  main_->resize(chosen);
+  QTRY_COMPARE(main_->size(), chosen);
+  const QPoint moved = main_->pos() + QPoint(24, 16);
+  main_->move(moved);
+  QTRY_COMPARE(main_->pos(), moved);
+  QCoreApplication::processEvents();  // what the move set going
+  QCOMPARE(main_->size(), chosen);
+  QCOMPARE(desktop_->resizes.size(), fitted);
 }
 
 TOOLKIT_TEST_MAIN(WindowPlacementTest)
