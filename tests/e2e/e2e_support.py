@@ -24,14 +24,15 @@ def wait_for(what, seconds, probe, interval=0.02):
         time.sleep(interval)
 
 
-def read_line_from(command, what, env, processes, seconds=30):
-    """Starts `command`, in which "FD" stands for the pipe it writes one line to, adds it to
-    `processes`, and returns that line; fails when it writes none within `seconds`."""
+def read_line_from(command, what, env, processes, seconds=30, cwd=None):
+    """Starts `command` (in folder `cwd`), in which "FD" stands for the pipe it writes one line
+    to, adds it to `processes`, and returns that line; fails when it writes none within
+    `seconds`."""
     read, write = os.pipe()
     process = subprocess.Popen(
         [part.replace("FD", str(write)) for part in command], pass_fds=[write],
         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-        env=env, start_new_session=True)
+        env=env, cwd=cwd, start_new_session=True)
     processes.append(process)
     os.close(write)
     line = b""
@@ -47,18 +48,24 @@ def read_line_from(command, what, env, processes, seconds=30):
     return line.decode().strip()
 
 
-def start_xvfb(arguments, env, processes, tries=20):
-    """Starts an Xvfb with `arguments` (its screen and such) on a display number drawn at random
-    from far above those a desktop session takes, adds it to `processes` and returns its
-    DISPLAY. The lowest free number, which Xvfb would pick itself, is the one a test that has
-    just ended had: a process of that test's desktop that outlives it (a manager restarted by
-    its crash handler, say) would join this server, take the focus and manage its windows.
-    A number in use makes Xvfb exit at once, and another is drawn."""
+def start_xvfb(arguments, env, processes):
+    """Starts an Xvfb with `arguments` (its screen and such), adds it to `processes` and returns
+    its DISPLAY (see start_on_free_display)."""
+    return start_on_free_display(lambda number: ["Xvfb", f":{number}", "-displayfd", "FD",
+                                                 *arguments], "Xvfb", env, processes)
+
+
+def start_on_free_display(command, what, env, processes, tries=20, cwd=None):
+    """Starts the X server command(number) (with "FD" for its -displayfd) on a display number
+    drawn at random from far above those a desktop session takes, adds it to `processes` and
+    returns its DISPLAY. The lowest free number, which the server would pick itself, is the one
+    a test that has just ended had: a process of that test's desktop that outlives it (a
+    manager restarted by its crash handler, say) would join this server, take the focus and
+    manage its windows. A number in use makes the server exit at once, and another is drawn."""
     for _ in range(tries):
         number = random.randrange(1000, 30000)
         try:
-            return ":" + read_line_from(["Xvfb", f":{number}", "-displayfd", "FD", *arguments],
-                                        "Xvfb", env, processes)
+            return ":" + read_line_from(command(number), what, env, processes, cwd=cwd)
         except Failure:
             continue
-    raise Failure(f"Xvfb did not start on any of {tries} display numbers")
+    raise Failure(f"{what} did not start on any of {tries} display numbers")
