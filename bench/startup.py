@@ -18,137 +18,94 @@ spread of a program's ratio against itself, to tell noise from a real cost.
 Usage: startup.py KEYINDEX ANCHOR [--pairs N] [--managers none,openbox] [--no-callgrind]
                   [--anchor-twice]
 MANAGERS: none, openbox, xfwm4, metacity, or silent (the desktop tests' stand-in that never
-answers the frame-extents request).
+answers the frame-extents request): rows of tests/e2e/harness/desktops.py.
 (bench/run startup builds both in a Release tree and runs this.)
 """
 
 import argparse
 import os
 import shutil
-import signal
 import statistics
-import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-from Xlib import X, XK, Xatom, display
-from Xlib.ext import record, xtest
-from Xlib.protocol import rq
+from Xlib import X, display
 
-MANAGERS = {
-    "openbox": ["openbox", "--sm-disable"],
-    "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
-    "metacity": ["metacity", "--sm-disable"],
-    # The desktop tests' stand-in that never answers the frame-extents request.
-    "silent": [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
-                                            "tests", "e2e", "desktop_test.py"),
-               "--stand-in", "silent"],
-}
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from harness import keys  # noqa: E402
+from harness.desktops import DESKTOPS  # noqa: E402
+from harness.processes import Processes, end, wait_for  # noqa: E402
+from harness.record import Recording, record_range  # noqa: E402
+from harness.x_client import manager_check_window  # noqa: E402
+from harness.xserver import start_xvfb, x_env  # noqa: E402
+
 MAP_WINDOW, PUT_IMAGE, SET_INPUT_FOCUS, COPY_AREA, GET_PROPERTY = 8, 72, 42, 62, 20
 SHM_PUT_IMAGE = 3
 BOXES = 5
 
 
-def wait_for(what, seconds, probe, interval=0.002):
-    deadline = time.monotonic() + seconds
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise RuntimeError(f"timed out after {seconds} s waiting for {what}")
-        time.sleep(interval)
-
-
-class Recorder(threading.Thread):
+class Recorder(Recording):
     """Every MapWindow, PutImage, ShmPutImage, CopyArea and SetInputFocus request of every
     client, with the time it reached this process, the client's resource base and the window it
     names (for CopyArea, the one copied to); and every read of a window's _NET_FRAME_EXTENTS,
     which the program reads again and again while it holds a window for the manager's answer."""
 
     def __init__(self, name):
-        super().__init__(daemon=True)
-        self.control = display.Display(name)
-        self.data = display.Display(name)
-        self.extents = self.control.intern_atom("_NET_FRAME_EXTENTS")
-        shm = self.control.query_extension("MIT-SHM")
+        self.taken = []  # (time, kind, client base, window)
+        super().__init__(name)
+
+    def ranges(self, control):
+        self.extents = control.intern_atom("_NET_FRAME_EXTENTS")
+        shm = control.query_extension("MIT-SHM")
         self.shm = shm.major_opcode if shm and shm.present else None
         # Only the requests looked at: a program's large requests (its icon) would otherwise
         # come in pieces. Extension requests are taken whole and sorted out here.
-        def recorded(core, ext=(0, 0, 0, 0)):
-            return {"core_requests": core, "core_replies": (0, 0), "ext_requests": ext,
-                    "ext_replies": (0, 0, 0, 0), "delivered_events": (0, 0),
-                    "device_events": (0, 0), "errors": (0, 0), "client_started": False,
-                    "client_died": False}
-        ranges = [recorded((opcode, opcode))
+        ranges = [record_range(core_requests=(opcode, opcode))
                   for opcode in (MAP_WINDOW, PUT_IMAGE, SET_INPUT_FOCUS, COPY_AREA,
                                  GET_PROPERTY)]
         if self.shm is not None:
-            ranges.append(recorded((0, 0), (self.shm, self.shm, SHM_PUT_IMAGE, SHM_PUT_IMAGE)))
-        self.context = self.control.record_create_context(0, [record.AllClients], ranges)
-        self.control.sync()
-        self.lock = threading.Lock()
-        self.requests = []  # (time, kind, client base, window)
-        self.start()
+            ranges.append(record_range(ext_requests=(self.shm, self.shm, SHM_PUT_IMAGE,
+                                                     SHM_PUT_IMAGE)))
+        return ranges
 
-    def run(self):
-        try:
-            self.data.record_enable_context(self.context, self.take)
-        except Exception:  # the server has gone
+    def take_requests(self, major, minor, request, client):
+        if len(request) < 8:
             return
-
-    def take(self, reply):
-        now = time.monotonic()
-        if reply.category != record.FromClient:
-            return
-        data, base = reply.data, reply.id_base
-        while len(data) >= 8:
-            opcode, minor = data[0], data[1]
-            length, window = int.from_bytes(data[2:4], "little") * 4, data[4:8]
-            if length == 0:  # a big request: its length follows
-                length, window = int.from_bytes(data[4:8], "little") * 4, data[8:12]
-            window = int.from_bytes(window, "little")
-            length = max(length, 4)
-            kind = None
-            if opcode == MAP_WINDOW:
-                kind = "map"
-            elif opcode == PUT_IMAGE or (opcode == self.shm and minor == SHM_PUT_IMAGE):
-                kind = "draw"
-            elif opcode == SET_INPUT_FOCUS:
-                kind = "focus"
-            elif opcode == COPY_AREA:  # Qt draws into a pixmap and copies it to the window
-                kind, window = "draw", int.from_bytes(data[8:12], "little")
-            elif (opcode == GET_PROPERTY and
-                  int.from_bytes(data[8:12], "little") == self.extents):
-                kind = "extents read"
-            if kind:
-                with self.lock:
-                    self.requests.append((now, kind, base, window))
-            data = data[length:]
+        window = int.from_bytes(request[4:8], "little")
+        kind = None
+        if major == MAP_WINDOW:
+            kind = "map"
+        elif major == PUT_IMAGE or (major == self.shm and minor == SHM_PUT_IMAGE):
+            kind = "draw"
+        elif major == SET_INPUT_FOCUS:
+            kind = "focus"
+        elif major == COPY_AREA:  # Qt draws into a pixmap and copies it to the window
+            kind, window = "draw", int.from_bytes(request[8:12], "little")
+        elif major == GET_PROPERTY and int.from_bytes(request[8:12], "little") == self.extents:
+            kind = "extents read"
+        if kind:
+            self.taken.append((self.received, kind, client, window))
 
     def since(self, started, base=None, kind=None):
         with self.lock:
-            return [r for r in self.requests if r[0] >= started and
+            return [r for r in self.taken if r[0] >= started and
                     (base is None or r[2] == base) and (kind is None or r[1] == kind)]
 
 
 class Session:
-    """A private Xvfb with a window manager (or none) and the recorder."""
+    """A private Xvfb with a window manager (a row of the desktop tests' table that runs on an
+    X server of its own, or none) and the recorder."""
 
     def __init__(self, manager, work):
         self.work = work
-        self.processes = []
-        number = 140 + os.getpid() % 50
-        while os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
-            number += 1
-        self.name = f":{number}"
-        self.env = {k: v for k, v in os.environ.items() if not k.startswith("QT_")}
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self.env.update(DISPLAY=self.name, HOME=work, XDG_RUNTIME_DIR=work)
-        self.start(["Xvfb", self.name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"])
-        self.x = wait_for("Xvfb", 20, self.connect, 0.05)
+        self.processes = Processes()
+        self.env = x_env(os.environ)
+        self.env.update(HOME=work, XDG_RUNTIME_DIR=work)
+        self.name = start_xvfb(["-screen", "0", "1280x1024x24", "-nolisten", "tcp"], self.env,
+                               self.processes)
+        self.env["DISPLAY"] = self.name
+        self.x = display.Display(self.name)
         self.root = self.x.screen().root
         # The pointer waits in the screen's corner, away from the middle, where the program
         # centres its boxes and the anchor does not: a window that opens under the pointer also
@@ -159,49 +116,29 @@ class Session:
         self.manager_base = None
         # Neither Xvfb alone nor the silent stand-in gives a new window the focus, and with the
         # pointer in the corner the keys would go to the root.
-        self.gives_focus = manager not in ("none", "silent")
-        if manager != "none":
-            self.start(MANAGERS[manager])
-            check = wait_for(f"{manager}", 20, self.manager_check, 0.05)
+        traits = DESKTOPS[manager]
+        self.gives_focus = traits.gives_focus
+        if traits.manager:
+            self.start(list(traits.manager))
+            check = wait_for(f"{manager}", 20, lambda: manager_check_window(self.x, self.root),
+                             0.05)
             time.sleep(0.5)  # it names itself before it has read its theme
             self.manager_base = self.base_of(check)
         self.recorder = Recorder(self.name)
         self.x.sync()
         time.sleep(0.2)
 
-    def connect(self):
-        try:
-            return display.Display(self.name)
-        except Exception:
-            return None
-
-    def start(self, command):
-        log = open(os.path.join(self.work, os.path.basename(command[0]) + ".log"), "w")
-        process = subprocess.Popen(command, env=self.env, stdout=log, stderr=log,
-                                   start_new_session=True)
-        self.processes.append(process)
-        return process
+    def start(self, command, log=True):
+        """Starts `command` on this server, its output in the work folder (log) or discarded."""
+        path = os.path.join(self.work, os.path.basename(command[0]) + ".log") if log else None
+        return self.processes.start(command, path, self.env)
 
     def base_of(self, xid):
         mask = self.x.display.info.resource_id_mask
         return xid & ~mask
 
-    def manager_check(self):
-        reply = self.root.get_full_property(self.x.intern_atom("_NET_SUPPORTING_WM_CHECK"),
-                                            Xatom.WINDOW)
-        return reply.value[0] if reply and len(reply.value) else None
-
     def stop(self):
-        for process in reversed(self.processes):
-            try:
-                os.killpg(process.pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-        for process in self.processes:
-            try:
-                process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                os.killpg(process.pid, signal.SIGKILL)
+        self.processes.stop()
 
     def poll(self, what, seconds, probe):
         """wait_for, with a round trip to the server before each look: RECORD sends what it took
@@ -212,16 +149,12 @@ class Session:
         return wait_for(what, seconds, poked, 0.001)
 
     def key(self, name):
-        code = self.x.keysym_to_keycode(XK.string_to_keysym(name))
-        xtest.fake_input(self.x, X.KeyPress, code)
-        xtest.fake_input(self.x, X.KeyRelease, code)
-        self.x.sync()
+        keys.tap(self.x, name)
 
     def run(self, program, keys_to_boxes, first_key):
         """One run of `program`: its times in seconds and its peak RSS in kB."""
         started = time.monotonic()
-        process = subprocess.Popen([program], env=self.env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, start_new_session=True)
+        process = self.start([program], log=False)
         try:
             rec = self.recorder
             others = {self.manager_base, self.x.display.info.resource_id_base}
@@ -277,8 +210,7 @@ class Session:
             result["holds"] = holds
             return result
         finally:
-            os.killpg(process.pid, signal.SIGTERM)
-            process.wait(timeout=5)
+            end(process)
 
 
 def peak_rss(pid):
@@ -293,15 +225,11 @@ def instructions_to_map(program, work):
     session = Session("none", tempfile.mkdtemp(dir=work))
     try:
         out = os.path.join(work, f"callgrind.{os.path.basename(program)}")
-        process = subprocess.Popen(
-            ["valgrind", "--tool=callgrind", "--dump-before=xcb_map_window",
-             f"--callgrind-out-file={out}", program],
-            env=session.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True)
+        process = session.start(["valgrind", "--tool=callgrind", "--dump-before=xcb_map_window",
+                                 f"--callgrind-out-file={out}", program], log=False)
         wait_for("callgrind's dump", 120, lambda: os.path.exists(out + ".1"), 0.1)
         time.sleep(0.5)
-        os.killpg(process.pid, signal.SIGTERM)
-        process.wait(timeout=20)
+        end(process, seconds=20)
         for line in open(out + ".1"):
             if line.startswith("summary:") or line.startswith("totals:"):
                 return int(line.split()[1])
@@ -327,8 +255,11 @@ def main():
     parser.add_argument("--no-callgrind", action="store_true")
     parser.add_argument("--anchor-twice", action="store_true")
     args = parser.parse_args()
-    for needed in ["Xvfb"] + [MANAGERS[m][0] for m in args.managers.split(",")
-                              if m not in ("none", "silent")]:
+    managers = args.managers.split(",")
+    for manager in managers:
+        if manager not in DESKTOPS or DESKTOPS[manager].starts != "xvfb":
+            sys.exit(f"startup.py: {manager} is not a manager that runs on an X server of its own")
+    for needed in ["Xvfb"] + [DESKTOPS[m].manager[0] for m in managers if DESKTOPS[m].manager]:
         if shutil.which(needed) is None:
             sys.exit(f"startup.py: {needed} is not installed")
     work = tempfile.mkdtemp(prefix="keyindex-startup-")
@@ -345,15 +276,15 @@ def main():
         print(f"{'manager':<9} {'measure':<8} {'ours':>9} {'anchor':>9}  ratio")
         beyond_anchor = {}  # manager: measure: median of ours - anchor, in seconds
         longest_hold = {}  # manager: the longer median hold, main window or first box, in ms
-        for manager in args.managers.split(","):
+        for manager in managers:
             session = Session(manager, tempfile.mkdtemp(dir=work))
             try:
                 runs = {"keyindex": [], "anchor": []}
                 for pair in range(args.pairs):
                     # Each side starts every other pair, so that an effect of the order falls on
                     # both alike: the anchor against itself, always first, read 0.98 to 1.02.
-                    for name, program, keys, first_key in sides[::1 if pair % 2 == 0 else -1]:
-                        runs[name].append(session.run(program, keys, first_key))
+                    for name, program, side_keys, first_key in sides[::1 if pair % 2 == 0 else -1]:
+                        runs[name].append(session.run(program, side_keys, first_key))
             finally:
                 session.stop()
             for measure in measures:

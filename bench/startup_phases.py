@@ -28,6 +28,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import startup  # noqa: E402  (its private X server and recorder)
+from harness import processes  # noqa: E402  (on the path that startup puts it on)
 
 GROUP = "keyindex_phases"
 # (event, library, symbol, at its return): the points in the order a start passes them.
@@ -122,14 +123,12 @@ def main():
         for pair in range(args.pairs):
             for program in programs[::1 if pair % 2 == 0 else -1]:
                 started = time.monotonic()
-                process = subprocess.Popen([program], env=session.env, stdout=subprocess.DEVNULL,
-                                           stderr=subprocess.DEVNULL, start_new_session=True)
+                process = session.start([program], log=False)
                 own = {session.manager_base, session.x.display.info.resource_id_base}
                 session.poll("the main window's map request", 20, lambda: [
                     r for r in session.recorder.since(started, kind="map") if r[2] not in own])
                 time.sleep(0.1)
-                os.killpg(process.pid, signal.SIGTERM)
-                process.wait(timeout=5)
+                processes.end(process)
     finally:
         recorder.send_signal(signal.SIGINT)
         recorder.wait(timeout=60)

@@ -11,10 +11,13 @@ Exits non-zero on any failure.
 
 import subprocess
 import sys
-import time
 
 import pyatspi
 from gi.repository import Gio, GLib
+
+from harness import keys as harness_keys
+from harness.processes import TimedOut
+from harness.processes import wait_for as wait_until
 
 SCALE = int(sys.argv[1])
 READY_FILE = sys.argv[2]
@@ -59,17 +62,19 @@ def check(ok, what):
         failures.append(what)
 
 
+def run_pending_events():
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
 def wait_for(condition, timeout=TIMEOUT):
     """Runs the AT-SPI events while `condition` is false; returns its last value."""
-    deadline = time.monotonic() + timeout
-    context = GLib.MainContext.default()
-    while True:
-        value = condition()
-        if value or time.monotonic() > deadline:
-            return value
-        while context.pending():
-            context.iteration(False)
-        time.sleep(0.05)
+    try:
+        return wait_until("a condition", timeout, condition, interval=0.05,
+                          between=run_pending_events)
+    except TimedOut as timed_out:
+        return timed_out.last
 
 
 def listen():
@@ -109,16 +114,14 @@ def listen():
 
 def find_window():
     global WINDOW
-    found = subprocess.run(["timeout", str(TIMEOUT), "xdotool", "search", "--sync", "--onlyvisible",
-                            "--limit", "1", "--name", "^Form1$"], capture_output=True, text=True)
-    if found.returncode != 0:
+    WINDOW = harness_keys.find_window("Form1", TIMEOUT)
+    if WINDOW is None:
         sys.exit("FAIL no window titled Form1 appeared")
-    WINDOW = found.stdout.split()[0]
-    subprocess.run(["xdotool", "windowfocus", "--sync", WINDOW], check=True, timeout=TIMEOUT)
+    harness_keys.xdotool(None, "windowfocus", "--sync", WINDOW, seconds=TIMEOUT)
 
 
 def keys(*names):
-    subprocess.run(["xdotool", "key", "--delay", "30", *names], check=True)
+    harness_keys.xdotool(None, "key", "--delay", "30", *names)
 
 
 def find_application():
@@ -346,7 +349,7 @@ def check_list_renames_cells(frame):
     """List blanks the data rows; the screen reader hears of every cell's new name."""
     renamed = heard["name"]
     # With no window manager, nothing gives the window back the keyboard after a box.
-    subprocess.run(["xdotool", "windowfocus", "--sync", WINDOW], check=True, timeout=TIMEOUT)
+    harness_keys.xdotool(None, "windowfocus", "--sync", WINDOW, seconds=TIMEOUT)
     add = control(frame, "push button", "Add key")
     check(wait_for(lambda: is_focused(add)), "the focus is back on Add key after the boxes")
     renamed.clear()

@@ -25,7 +25,9 @@ import sys
 import tempfile
 import time
 
-from e2e_support import Failure, read_line_from, start_xvfb, wait_for
+from harness import keys
+from harness.processes import Failure, Processes, wait_for
+from harness.xserver import start_xvfb
 
 # A step is over once Orca has said its last expected phrase and its log has then been still
 # this long, long enough for a repeat to come too. Measured: a step's last utterance came at
@@ -141,7 +143,7 @@ class Session:
     def __init__(self, program, work):
         self.program = program
         self.work = work
-        self.processes = []
+        self.processes = Processes()
         home = os.path.join(work, "home")
         runtime = os.path.join(work, "runtime")
         os.makedirs(home)
@@ -159,27 +161,12 @@ class Session:
         self.spoken = os.path.join(work, "spoken.txt")
         self.read_to = 0  # how much of the debug log the steps have taken
 
-    def start(self, command, log, **kwargs):
-        process = subprocess.Popen(command, stdin=subprocess.DEVNULL,
-                                   stdout=open(os.path.join(self.work, log), "w"),
-                                   stderr=subprocess.STDOUT, env=self.env,
-                                   start_new_session=True, **kwargs)
-        self.processes.append(process)
-        return process
+    def start(self, command, log):
+        return self.processes.start(command, os.path.join(self.work, log), self.env,
+                                    stdin=subprocess.DEVNULL)
 
     def stop(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-        for process in reversed(self.processes):
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-
-    def read_line_from(self, command, what):
-        return read_line_from(command, what, self.env, self.processes)
+        self.processes.stop(seconds=10)
 
     def start_server(self):
         # With no key repeated (-r): on a busy machine xdotool may send a key's release so late
@@ -190,8 +177,9 @@ class Session:
 
     def start_buses(self):
         # The session bus starts its services (dconf, say) with this fresh home.
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.read_line_from(
-            ["dbus-daemon", "--session", "--nofork", "--print-address=FD"], "the session bus")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.processes.read_line(
+            ["dbus-daemon", "--session", "--nofork", "--print-address=FD"], "the session bus",
+            self.env)
         self.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], "bus.log")
         wait_for("the accessibility bus", 30, self.accessibility_bus_is_up)
 
@@ -253,13 +241,9 @@ class Session:
 
     def start_program(self):
         self.app = self.start([self.program], "app.log")
-        found = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--onlyvisible",
-                                "--limit", "1", "--name", "^Form1$"],
-                               env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
-                               text=True)
-        if found.returncode != 0:
+        self.main = keys.find_window("Form1", 30, self.env)
+        if self.main is None:
             raise Failure("no window titled Form1 appeared")
-        self.main = found.stdout.split()[0]
         # No window manager gives it the keyboard, as a desktop would on opening it.
         self.xdotool("windowfocus", "--sync", self.main)
 
@@ -273,8 +257,7 @@ class Session:
             raise Failure(f"keyindex ended with {status}, not 0:\n" + self.tail("app.log"))
 
     def xdotool(self, *args):
-        subprocess.run(["timeout", "10", "xdotool", *args], env=self.env,
-                       stdin=subprocess.DEVNULL, check=True)
+        keys.xdotool(self.env, *args, seconds=10)
 
     # --- Orca's speech ----------------------------------------------------------------------
 
@@ -364,8 +347,8 @@ def main():
         session.start_program()
         faults = []
         latest = 0.0
-        for name, keys, expected in WALK:
-            timed = session.step(keys, expected, name)
+        for name, step_keys, expected in WALK:
+            timed = session.step(step_keys, expected, name)
             speech = [said for _, said in timed]
             if timed:
                 latest = max(latest, timed[-1][0])

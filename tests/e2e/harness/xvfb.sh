@@ -1,7 +1,20 @@
+# The shell scripts' part of the harness: waits with a deadline, and an Xvfb on a display number
+# of its own. Sourced by tests/e2e/window_test, atspi_test and packaging/fresh_root_common.
+
+# wait_until SECONDS COMMAND...: runs COMMAND until it succeeds; fails after SECONDS.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
 # start_xvfb SCREEN: starts an Xvfb of SCREEN (WIDTHxHEIGHTxDEPTH) that repeats no key, on a
 # display number drawn at random from far above those a desktop session takes; sets xvfb_pid
 # and exports DISPLAY. Returns non-zero when no server starts.
-# REQUIRES: $work, a folder of the caller's, and wait_until SECONDS COMMAND... are defined.
+# REQUIRES: $work, a folder of the caller's.
 #
 # The lowest free number, which Xvfb would pick itself, is the one a test that has just ended
 # had: a process of that test's desktop that outlives it would join this server. A number in use

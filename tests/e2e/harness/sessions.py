@@ -1,11 +1,11 @@
 """Headless GNOME Shell and KWin sessions for the desktop tests, each with its own buses, home and
 runtime folder, as a user's login would have them.
 
-A session is started by start_session(name, scale, work, env, start, start_xvfb, wait_for):
-`start(command, log, env)` runs a process whose group the caller ends, `start_xvfb()` starts an
-Xvfb and returns its DISPLAY, `wait_for(what, seconds, probe)` waits for probe() to be true and
-fails after the deadline. The result is the environment the program and the test's own X
-connection need (DISPLAY, XAUTHORITY, and for a Wayland session WAYLAND_DISPLAY).
+A session is started by start_session(name, size, work, env, processes, start_x_server):
+its processes join `processes` (harness.processes.Processes, which the caller ends), and
+`start_x_server()` starts the X server of an X11 session and returns its DISPLAY. The result is
+the environment the program and the test's own X connection need (DISPLAY, XAUTHORITY, and for
+a Wayland session WAYLAND_DISPLAY).
 """
 
 import os
@@ -13,14 +13,13 @@ import re
 import shutil
 import subprocess
 
-SESSIONS = ("gnome-wayland", "gnome-x11", "kwin-wayland", "kwin-x11")
-SCREEN = (1280, 1024)
+from .processes import wait_for
 
 
-def _bus(work, name, start, env, wait_for):
+def _bus(work, name, processes, env):
     """A private D-Bus daemon on a socket in `work`; returns its address."""
     path = os.path.join(work, f"{name}_bus")
-    start(["dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--nofork",
+    processes.start(["dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--nofork",
            f"--address=unix:path={path}"], os.path.join(work, f"{name}_bus.log"), env)
     wait_for(f"the {name} bus", 10, lambda: os.path.exists(path))
     return f"unix:path={path}"
@@ -46,13 +45,14 @@ def _private_env(work, env):
     return private
 
 
-def start_session(name, scale, work, env, start, start_xvfb, wait_for):
-    """Starts session `name` (one of SESSIONS) at `scale` times the screen's pixels; returns the
-    environment to run the program in."""
+def start_session(name, size, work, env, processes, start_x_server):
+    """Starts session `name` (gnome-wayland, gnome-x11, kwin-wayland or kwin-x11) on a screen of
+    `size`; returns the environment to run the program in."""
     session = _private_env(work, env)
-    start_bus = lambda bus: _bus(work, bus, start, session, wait_for)  # noqa: E731
+    start = processes.start
+    start_bus = lambda bus: _bus(work, bus, processes, session)  # noqa: E731
     session["DBUS_SESSION_BUS_ADDRESS"] = start_bus("session")
-    width, height = SCREEN[0] * scale, SCREEN[1] * scale
+    width, height = size
     log = os.path.join(work, "manager.log")
     if name.startswith("gnome"):
         # GNOME Shell wants a system bus, and its own mutter settings (modal dialogs attached to
@@ -74,7 +74,7 @@ def start_session(name, scale, work, env, start, start_xvfb, wait_for):
             session.update(DISPLAY=display, WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland",
                            XAUTHORITY=cookie)
         else:
-            session["DISPLAY"] = start_xvfb()
+            session["DISPLAY"] = start_x_server()
             start(["gnome-shell", "--x11", "--replace"], log, session)
             session["XDG_SESSION_TYPE"] = "x11"
     else:
@@ -90,16 +90,22 @@ def start_session(name, scale, work, env, start, start_xvfb, wait_for):
                    str(height), "--socket", socket, "--no-lockscreen",
                    f"sh -c 'echo $DISPLAY > {told}.new && mv {told}.new {told}'"], log, session)
             display = wait_for("KWin's Xwayland", 30, lambda: os.path.exists(told) and
-                            open(told).read().strip())
+                               open(told).read().strip())
             session.update(DISPLAY=display, WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland")
         else:
-            session["DISPLAY"] = start_xvfb()
+            session["DISPLAY"] = start_x_server()
             start(["kwin_x11", "--replace"], log, session)
             session["XDG_SESSION_TYPE"] = "x11"
     return session
 
 
-def leave_overview(session, wait_for):
+def settle(name, session):
+    """What a user does once the session has started, before using a window."""
+    if name.startswith("gnome"):
+        leave_overview(session)
+
+
+def leave_overview(session):
     """GNOME Shell opens on its overview, which takes the keyboard; a user would leave it
     before using a window. Asked over the session bus, as the shell's own tools do."""
     def ask(*words):
@@ -109,7 +115,7 @@ def leave_overview(session, wait_for):
     prop = ("org.gnome.Shell", "OverviewActive")
     # The shell opens its overview once it has started up, which is after it names itself.
     wait_for("GNOME Shell's overview", 30,
-          lambda: "true" in ask("org.freedesktop.DBus.Properties.Get", *prop).stdout)
+             lambda: "true" in ask("org.freedesktop.DBus.Properties.Get", *prop).stdout)
     ask("org.freedesktop.DBus.Properties.Set", *prop, "<false>")
     wait_for("the overview to close", 10, lambda: "false" in ask(
         "org.freedesktop.DBus.Properties.Get", *prop).stdout)

@@ -1,0 +1,182 @@
+"""A desktop of the test's own, run for the program and read from outside: the X server (one of
+xserver.py's, or a whole session's), its manager as its row in desktops.py says, and the program.
+"""
+
+import os
+import shutil
+import signal
+import time
+
+from Xlib import X, Xatom, error
+
+from . import keys, sessions, xserver
+from .desktops import DESKTOPS
+from .processes import Failure, Processes, end, wait_for
+from .x_client import XClient
+
+
+class Desktop(XClient):
+    """The X server, the window manager and the program, and what the server says of them.
+    `monitors` names one of xserver.LAYOUTS; more than one monitor takes Xorg's dummy driver
+    (an X server of the test's own), at `scale` times their pixels."""
+
+    def __init__(self, name, work, scale=1, monitors="one"):
+        self.traits = DESKTOPS[name]
+        self.work = work
+        self.scale = scale
+        self.monitors = [m.scaled(scale) for m in xserver.LAYOUTS[monitors]]
+        self.size = xserver.extent(self.monitors)
+        self.processes = Processes()
+        self.env = xserver.x_env(os.environ)
+        self.manager = None
+        self.app = None
+
+    def start(self):
+        """The server, the connection to it and the manager, ready for the program."""
+        self.start_server()
+        self.connect(self.env)
+        self.start_manager()
+
+    # --- starting -------------------------------------------------------------------------
+
+    def start_server(self):
+        starts = self.traits.starts
+        if starts != "xvfb" and len(self.monitors) > 1 and (
+                starts != "session" or self.traits.name.endswith("wayland")):
+            raise Failure(f"{self.traits.name} runs on one monitor only")
+        if starts == "weston":
+            self.env.update(xserver.start_weston(self.size, self.work, self.env, self.processes))
+        elif starts == "session":
+            self.env = sessions.start_session(self.traits.name, self.size, self.work, self.env,
+                                              self.processes, self.start_x_server)
+        else:
+            self.env["DISPLAY"] = self.start_x_server()
+
+    def start_x_server(self):
+        """Xvfb for one monitor, Xorg's dummy driver for several; keys not repeated (see
+        keys.type_keys)."""
+        if len(self.monitors) > 1:
+            return xserver.start_xorg(self.monitors, self.work, self.env, self.processes,
+                                      ["-dpi", "96", "-nolisten", "tcp", "-r"])
+        width, height = self.size
+        return xserver.start_xvfb(["-screen", "0", f"{width}x{height}x24", "-dpi", "96",
+                                   "-nolisten", "tcp", "-r"], self.env, self.processes)
+
+    def start_manager(self):
+        traits = self.traits
+        if traits.starts == "weston":
+            return self.wait_for_weston()
+        if traits.starts == "session":
+            return self.wait_for_session()
+        if traits.manager is None:
+            return
+        if shutil.which(traits.manager[0]) is None:
+            raise Failure(f"{traits.name} is not installed (the test command's set-up installs it)")
+        # A manager names itself before it has read its settings and theme, and may lose a
+        # window mapped while it starts; the windows already mapped it frames last, just before
+        # its event loop: one of those framed is a manager ready.
+        probe = self.probe_window()
+        started = time.monotonic()
+        self.manager = self.processes.start(list(traits.manager),
+                                            os.path.join(self.work, "manager.log"),
+                                            {**self.env, "HOME": self.work})
+        wait_for(f"{traits.name} to take the screen", 20, self.manager_running)
+        if traits.tells_frame != "never":
+            wait_for(f"{traits.name} to frame the windows already there", 20,
+                     lambda: self.window_property(probe, "_NET_FRAME_EXTENTS", Xatom.CARDINAL))
+        self.put_away(probe)
+        print(f"{traits.name} took the screen in {time.monotonic() - started:.2f} s")
+
+    def wait_for_weston(self):
+        # Its window manager for X starts with Xwayland, and names itself once it runs.
+        wait_for("weston's window manager for X", 20, self.manager_running)
+        log = os.path.join(self.work, "weston.log")
+        wait_for("weston to create its window manager", 20,
+                 lambda: "created wm" in open(log, errors="replace").read())
+        # Weston 10 puts the first X window of a session at a place of its own, wherever it
+        # asked to be (later ones go where they ask): a session has had one before ours.
+        first = self.probe_window(300, 300)
+        wait_for("weston to show a first window", 20,
+                 lambda: first.get_attributes().map_state == X.IsViewable)
+        first.destroy()
+        self.x.sync()
+
+    def wait_for_session(self):
+        """A session's manager starts with its server: it is ready once it frames a new window."""
+        name = self.traits.name
+        started = time.monotonic()
+        wait_for(f"{name} to take the screen", 40, self.manager_running)
+        probe = self.probe_window()
+        wait_for(f"{name} to frame a window", 20, lambda: self.window_property(
+            probe, "_NET_FRAME_EXTENTS", Xatom.CARDINAL))
+        self.put_away(probe)
+        sessions.settle(name, self.env)
+        print(f"{name} took the screen in {time.monotonic() - started:.2f} s")
+
+    def start_program(self, program):
+        env = dict(self.env)
+        if self.scale != 1:
+            env["QT_SCALE_FACTOR"] = str(self.scale)
+        self.app = self.processes.start([program], os.path.join(self.work, "keyindex.log"), env)
+
+    def kill_manager(self):
+        """The manager killed at once, as a crash would end it; returns once it is gone."""
+        end(self.manager, signal.SIGKILL)
+        wait_for("the manager to be gone", 5, lambda: not self.manager_running())
+
+    def stop(self):
+        self.processes.stop()
+
+    # --- reading the server ---------------------------------------------------------------
+
+    def program_windows(self):
+        """The program's top-level client windows that are mapped."""
+        found = []
+
+        def walk(window, depth):
+            try:
+                tree = window.query_tree()
+            except error.XError:
+                return
+            for child in tree.children:
+                pid = self.window_property(child, "_NET_WM_PID", Xatom.CARDINAL)
+                if pid and pid[0] == self.app.pid:
+                    try:
+                        if child.get_attributes().map_state == X.IsViewable:
+                            found.append(child)
+                    except error.XError:
+                        pass
+                elif depth < 3:
+                    walk(child, depth + 1)
+
+        walk(self.root, 0)
+        return found
+
+    def extents(self, window):
+        """The frame the manager tells of (left, right, top, bottom), where it tells a real one."""
+        value = self.window_property(window, "_NET_FRAME_EXTENTS", Xatom.CARDINAL)
+        if not value or len(value) != 4 or self.traits.tells_frame == "never":
+            return (0, 0, 0, 0)
+        return tuple(value)
+
+    def frame_rect(self, window):
+        x, y, width, height = self.client_rect(window)
+        if self.traits.untold_frame:
+            left, top = self.traits.untold_frame
+            return (x - left, y - top, width + 2 * left, height + top + left)
+        left, right, top, bottom = self.extents(window)
+        return (x - left, y - top, width + left + right, height + top + bottom)
+
+    # --- input ----------------------------------------------------------------------------
+
+    def send_keys(self, window, *names):
+        keys.send_keys(self.x, self.root, window, *names)
+
+    def key_name(self, code):
+        return keys.key_name(self.x, code)
+
+    def press(self, *names):
+        keys.type_keys(self.x, self.env, *names)
+
+    def xdotool(self, *words):
+        keys.xdotool(self.env, *words)
