@@ -122,6 +122,7 @@ class Scenario:
         there = next(m for m in desktop.monitors if m != here)
         x, y, _, _ = desktop.frame_rect(main)
         x, y = x - here.x + there.x, y - here.y + there.y
+        start = self.history.count()
         # The frame's top-left corner (north-west gravity), asked by a pager (source 2).
         desktop.send_to_root(main, "_NET_MOVERESIZE_WINDOW",
                              [1 | 1 << 8 | 1 << 9 | 2 << 12, x, y])
@@ -131,6 +132,14 @@ class Scenario:
         except Failure:
             raise Failure(f"asked to move Form1 to {x},{y} on {there}, {self.traits.name} left "
                           f"its frame at {desktop.frame_rect(main)}")
+        # The keys for the next box come after the program has been told where Form1 went.
+        client = desktop.client_rect(main)[:2]
+        try:
+            wait_for("Form1 to be told its new place", 10,
+                     lambda: client in self.history.places_since(main.id, start))
+        except Failure:
+            raise Failure(f"{self.traits.name} moved Form1's client to {client} and told it "
+                          f"{self.history.places_since(main.id, start)}")
         self.report.append(f"Form1 moved by {self.traits.name} to {desktop.frame_rect(main)}, "
                            f"on {there}")
 
