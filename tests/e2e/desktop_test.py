@@ -14,12 +14,14 @@ unseen, however slow this script is; where weston's own placement race decides w
 goes, the program is judged by what it asked for (see judge_by_request).
 
 Usage: desktop_test.py KEYINDEX --manager NAME [--scale 2] [--icon SVG] [--kill-manager-at N]
-                       [--monitors LAYOUT]
+                       [--monitors LAYOUT [--kwin-outputs KWIN_OUTPUTS]]
 NAME: a row of harness/desktops.py: none, openbox, xfwm4, metacity, weston, a whole desktop
 session (gnome-wayland, gnome-x11, kwin-wayland, kwin-x11), or silent / nonsense (stand-in
 managers that never answer the frame-extents request, or answer it with nonsense).
 LAYOUT: one of harness/xserver.py's LAYOUTS (one, primary-left, primary-right, mixed); more
-than one monitor runs on Xorg's dummy driver.
+than one monitor runs on Xorg's dummy driver, or on a Wayland session's own monitors (placed by
+the program KWIN_OUTPUTS under KWin). With several, Form1 is moved by its manager to the other
+monitor between the two runs of boxes, and each box belongs on the monitor Form1 is on.
 """
 
 import argparse
@@ -32,7 +34,7 @@ import tempfile
 
 from Xlib import X, Xatom, error
 
-from harness import title_bar, xserver
+from harness import monitors, title_bar, xserver
 from harness.desktop import Desktop
 from harness.desktops import DESKTOPS
 from harness.processes import Failure, wait_for
@@ -71,7 +73,7 @@ class Scenario:
 
     def __init__(self, args, work):
         self.args = args
-        self.desktop = Desktop(args.manager, work, args.scale, args.monitors)
+        self.desktop = Desktop(args.manager, work, args.scale, args.monitors, args.kwin_outputs)
         self.traits = self.desktop.traits
         self.report, self.problems = [], []
 
@@ -81,6 +83,8 @@ class Scenario:
             desktop.start()
             self.open_main_window()
             for number, (keys, trace, how) in enumerate(box_steps(), start=1):
+                if keys and number > 1 and len(desktop.monitors) > 1:
+                    self.move_to_other_monitor()
                 self.walk_box(number, keys, trace, how)
             self.check_after_boxes()
             self.close_main_window()
@@ -108,6 +112,36 @@ class Scenario:
             raise Failure("Form1: " + "; ".join(entry))
         sizes = check_icon(desktop, self.main, self.args.icon)
         self.report.append(f"icon sizes {sizes}")
+
+    def move_to_other_monitor(self):
+        """Form1 moved by its manager to the same place on the other monitor, as a pager asks
+        (_NET_MOVERESIZE_WINDOW) and as a user's drag has it done: the boxes that follow go
+        where Form1 is now."""
+        desktop, main = self.desktop, self.main
+        here = form1_monitor(desktop, main)
+        there = next(m for m in desktop.monitors if m != here)
+        x, y, _, _ = desktop.frame_rect(main)
+        x, y = x - here.x + there.x, y - here.y + there.y
+        start = self.history.count()
+        # The frame's top-left corner (north-west gravity), asked by a pager (source 2).
+        desktop.send_to_root(main, "_NET_MOVERESIZE_WINDOW",
+                             [1 | 1 << 8 | 1 << 9 | 2 << 12, x, y])
+        try:
+            wait_for(f"Form1 moved to {there}", 10,
+                     lambda: monitors.holds(there, desktop.frame_rect(main)))
+        except Failure:
+            raise Failure(f"asked to move Form1 to {x},{y} on {there}, {self.traits.name} left "
+                          f"its frame at {desktop.frame_rect(main)}")
+        # The keys for the next box come after the program has been told where Form1 went.
+        client = desktop.client_rect(main)[:2]
+        try:
+            wait_for("Form1 to be told its new place", 10,
+                     lambda: client in self.history.places_since(main.id, start))
+        except Failure:
+            raise Failure(f"{self.traits.name} moved Form1's client to {client} and told it "
+                          f"{self.history.places_since(main.id, start)}")
+        self.report.append(f"Form1 moved by {self.traits.name} to {desktop.frame_rect(main)}, "
+                           f"on {there}")
 
     def walk_box(self, number, keys, trace, how):
         """Box `number`: opened, checked as shown, minimised and shown again (the second),
@@ -164,8 +198,12 @@ class Scenario:
                 lambda: near(centre_offset(desktop, box, main), (0, 0), 2))
             self.report.append(line)
         placed, offset = desktop.client_rect(box), centre_offset(desktop, box, main)
+        monitor, frame_rect = form1_monitor(desktop, main), desktop.frame_rect(box)
         self.report.append(f"box {number} ({trace}): client {placed[2]}x{placed[3]}, frame "
-                           f"centre offset {offset[0]:+.1f},{offset[1]:+.1f}")
+                           f"{frame_rect}, centre offset {offset[0]:+.1f},{offset[1]:+.1f}")
+        if not monitors.holds(monitor, frame_rect):
+            self.problems.append(f"box {number}'s frame {frame_rect} is not wholly on Form1's "
+                                 f"monitor {monitor}")
         if desktop.title(box) != "keyindex":
             self.problems.append(f"box {number} is titled {desktop.title(box)!r}")
         if centred and (abs(offset[0]) > 2 or abs(offset[1]) > 2):
@@ -280,7 +318,7 @@ def check_main_window(desktop, history, report):
                  lambda: near(desktop.frame_rect(main), expected, slack))
     except Failure:
         raise Failure(f"Form1's frame is at {desktop.frame_rect(main)}, not {expected}")
-    report.append(f"main window frame {desktop.frame_rect(main)}")
+    report.append(f"main window frame {desktop.frame_rect(main)}, on {primary}")
     return True
 
 
@@ -441,17 +479,28 @@ def check_desktop_entry(desktop, window):
     return problems
 
 
+def form1_monitor(desktop, main):
+    """The monitor Form1 is on: the one that holds its frame's centre."""
+    x, y, width, height = desktop.frame_rect(main)
+    monitor = monitors.monitor_at(desktop.monitors, (x + width // 2, y + height // 2))
+    if monitor is None:
+        raise Failure(f"Form1's frame {desktop.frame_rect(main)} is on no monitor of "
+                      f"{desktop.monitors}")
+    return monitor
+
+
 def centre_offset(desktop, box, main):
-    """How far the box's frame centre is from where it belongs: the screen's centre, or on a
-    desktop that centres a modal box on its owner, Form1's frame centre."""
+    """How far the box's frame centre is from where it belongs: the centre of the monitor Form1
+    is on, or on a desktop that centres a modal box on its owner, Form1's frame centre."""
     # Where the manager tells no frame, the client area is what is centred.
     told = desktop.extents(box) != (0, 0, 0, 0)
     x, y, width, height = desktop.frame_rect(box) if told else desktop.client_rect(box)
     if desktop.traits.places_dialogs:
         mx, my, mwidth, mheight = desktop.frame_rect(main)
         return (x + width / 2 - (mx + mwidth / 2), y + height / 2 - (my + mheight / 2))
-    screen_width, screen_height = desktop.size
-    return (x + width / 2 - screen_width / 2, y + height / 2 - screen_height / 2)
+    monitor = form1_monitor(desktop, main)
+    return (x + width / 2 - (monitor.x + monitor.width / 2),
+            y + height / 2 - (monitor.y + monitor.height / 2))
 
 
 def box_places_by_request(desktop, box, main_where_asked):
@@ -496,6 +545,8 @@ def main():
     parser.add_argument("--icon", help="the installed SVG icon to compare the window's with")
     parser.add_argument("--kill-manager-at", type=int, default=0)
     parser.add_argument("--monitors", default="one", choices=sorted(xserver.LAYOUTS))
+    parser.add_argument("--kwin-outputs", help="the program that places KWin's outputs, for a "
+                        "KWin Wayland session with several monitors")
     args = parser.parse_args()
     # A call that never returns (an X server that takes a connection and never answers it) would
     # leave nothing but ctest's timeout (240 s); where every thread stood is told before that.
@@ -508,7 +559,8 @@ def run_once(args):
     try:
         Scenario(args, work).run()
     except Failure as failure:
-        print(f"FAIL ({args.manager}, scale {args.scale}): {failure}", file=sys.stderr)
+        print(f"FAIL ({args.manager}, scale {args.scale}, monitors {args.monitors}): {failure}",
+              file=sys.stderr)
         for name in ("keyindex.log", "manager.log"):
             path = os.path.join(work, name)
             if os.path.exists(path):
@@ -520,7 +572,7 @@ def run_once(args):
             print(f"logs kept in {work}", file=sys.stderr)
         else:
             shutil.rmtree(work, ignore_errors=True)
-    print(f"desktop ({args.manager}, scale {args.scale}): passed")
+    print(f"desktop ({args.manager}, scale {args.scale}, monitors {args.monitors}): passed")
     return 0
 
 

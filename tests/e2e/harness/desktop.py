@@ -9,7 +9,7 @@ import time
 
 from Xlib import X, Xatom, error
 
-from . import keys, sessions, xserver
+from . import keys, monitors, sessions, xserver
 from .desktops import DESKTOPS
 from .processes import Failure, Processes, end, wait_for
 from .x_client import XClient
@@ -17,10 +17,11 @@ from .x_client import XClient
 
 class Desktop(XClient):
     """The X server, the window manager and the program, and what the server says of them.
-    `monitors` names one of xserver.LAYOUTS; more than one monitor takes Xorg's dummy driver
-    (an X server of the test's own), at `scale` times their pixels."""
+    `monitors` names one of xserver.LAYOUTS, at `scale` times their pixels: more than one
+    monitor takes Xorg's dummy driver where the test has an X server of its own, and a Wayland
+    session's own monitors (`kwin_outputs`, the program that places KWin's)."""
 
-    def __init__(self, name, work, scale=1, monitors="one"):
+    def __init__(self, name, work, scale=1, monitors="one", kwin_outputs=None):
         self.traits = DESKTOPS[name]
         self.work = work
         self.scale = scale
@@ -28,6 +29,7 @@ class Desktop(XClient):
         self.size = xserver.extent(self.monitors)
         self.processes = Processes()
         self.env = xserver.x_env(os.environ)
+        self.kwin_outputs = kwin_outputs
         self.manager = None
         self.app = None
 
@@ -35,20 +37,28 @@ class Desktop(XClient):
         """The server, the connection to it and the manager, ready for the program."""
         self.start_server()
         self.connect(self.env)
+        if len(self.monitors) > 1:
+            # Xwayland learns its compositor's outputs a moment after they change.
+            try:
+                wait_for("the X server to show the monitors", 20,
+                         lambda: monitors.shows(self.root, self.monitors))
+            except Failure:
+                raise Failure(f"the X server shows the monitors "
+                              f"{monitors.server_monitors(self.root)}, not {self.monitors}")
         self.start_manager()
 
     # --- starting -------------------------------------------------------------------------
 
     def start_server(self):
         starts = self.traits.starts
-        if starts != "xvfb" and len(self.monitors) > 1 and (
-                starts != "session" or self.traits.name.endswith("wayland")):
+        if starts == "weston" and len(self.monitors) > 1:
             raise Failure(f"{self.traits.name} runs on one monitor only")
         if starts == "weston":
             self.env.update(xserver.start_weston(self.size, self.work, self.env, self.processes))
         elif starts == "session":
-            self.env = sessions.start_session(self.traits.name, self.size, self.work, self.env,
-                                              self.processes, self.start_x_server)
+            self.env = sessions.start_session(self.traits.name, self.monitors, self.work,
+                                              self.env, self.processes, self.start_x_server,
+                                              self.kwin_outputs)
         else:
             self.env["DISPLAY"] = self.start_x_server()
 

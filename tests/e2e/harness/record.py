@@ -347,6 +347,14 @@ class WindowHistory(Recording):
         with self.lock:
             return len(self.seen)
 
+    def places_since(self, window_id, start):
+        """The places (x, y) the window was told it is at, after the first `start` records of
+        the history: a manager tells a framed client its place on the screen when it moves
+        the frame (a synthetic ConfigureNotify), and the client's toolkit learns it from that."""
+        with self.lock:
+            return [(e.x, e.y) for e in self.seen[start:]
+                    if isinstance(e, Configured) and e.window == window_id]
+
     def unmapped_since(self, window_id, start):
         """Whether the window was unmapped after the first `start` records of the history."""
         with self.lock:

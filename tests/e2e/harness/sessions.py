@@ -1,9 +1,10 @@
 """Headless GNOME Shell and KWin sessions for the desktop tests, each with its own buses, home and
 runtime folder, as a user's login would have them.
 
-A session is started by start_session(name, size, work, env, processes, start_x_server):
+A session is started by start_session(name, monitors, work, env, processes, start_x_server):
 its processes join `processes` (harness.processes.Processes, which the caller ends), and
-`start_x_server()` starts the X server of an X11 session and returns its DISPLAY. The result is
+`start_x_server()` starts the X server of an X11 session, with the monitors, and returns its
+DISPLAY; a Wayland session makes its monitors itself (see monitors.py). The result is
 the environment the program and the test's own X connection need (DISPLAY, XAUTHORITY, and for
 a Wayland session WAYLAND_DISPLAY).
 """
@@ -13,7 +14,8 @@ import re
 import shutil
 import subprocess
 
-from .processes import wait_for
+from . import monitors
+from .processes import Failure, wait_for
 
 
 def _bus(work, name, processes, env):
@@ -45,14 +47,15 @@ def _private_env(work, env):
     return private
 
 
-def start_session(name, size, work, env, processes, start_x_server):
-    """Starts session `name` (gnome-wayland, gnome-x11, kwin-wayland or kwin-x11) on a screen of
-    `size`; returns the environment to run the program in."""
+def start_session(name, placed, work, env, processes, start_x_server, kwin_outputs=None):
+    """Starts session `name` (gnome-wayland, gnome-x11, kwin-wayland or kwin-x11) with the
+    monitors `placed` (xserver.Monitor); returns the environment to run the program in.
+    `kwin_outputs` is the program that places KWin's outputs where there are several."""
     session = _private_env(work, env)
     start = processes.start
     start_bus = lambda bus: _bus(work, bus, processes, session)  # noqa: E731
     session["DBUS_SESSION_BUS_ADDRESS"] = start_bus("session")
-    width, height = size
+    several = len(placed) > 1
     log = os.path.join(work, "manager.log")
     if name.startswith("gnome"):
         # GNOME Shell wants a system bus, and its own mutter settings (modal dialogs attached to
@@ -61,8 +64,10 @@ def start_session(name, size, work, env, processes, start_x_server):
         session["XDG_CURRENT_DESKTOP"] = "GNOME"
         if name == "gnome-wayland":
             socket = "keyindex-gnome"
-            start(["gnome-shell", "--headless", "--wayland", "--virtual-monitor",
-                   f"{width}x{height}", f"--wayland-display={socket}"], log, session)
+            if several:
+                monitors.write_gnome_monitors_xml(session["HOME"], placed)
+            start(["gnome-shell", "--headless", "--wayland", *monitors.gnome_shell_monitors(placed),
+                   f"--wayland-display={socket}"], log, session)
             display = wait_for("GNOME Shell's Xwayland", 30, lambda: _from_log(
                 log, r"Using public X11 display (:\d+)"))
             # Mutter lets only those who hold its cookie connect to its Xwayland.
@@ -86,12 +91,17 @@ def start_session(name, size, work, env, processes, start_x_server):
             shutil.copy(shutil.which("kwin_wayland"), binary)
             socket = "keyindex-kwin"
             told = os.path.join(work, "kwin-display")
-            start([binary, "--virtual", "--xwayland", "--width", str(width), "--height",
-                   str(height), "--socket", socket, "--no-lockscreen",
+            start([binary, "--virtual", "--xwayland", *monitors.kwin_outputs_arguments(placed),
+                   "--socket", socket, "--no-lockscreen",
                    f"sh -c 'echo $DISPLAY > {told}.new && mv {told}.new {told}'"], log, session)
             display = wait_for("KWin's Xwayland", 30, lambda: os.path.exists(told) and
                                open(told).read().strip())
             session.update(DISPLAY=display, WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland")
+            if several:
+                # It lays its outputs out side by side, the first primary, until told otherwise.
+                if kwin_outputs is None:
+                    raise Failure("placing KWin's outputs takes the kwin_outputs program")
+                monitors.place_kwin_outputs(kwin_outputs, session, placed)
         else:
             session["DISPLAY"] = start_x_server()
             start(["kwin_x11", "--replace"], log, session)
