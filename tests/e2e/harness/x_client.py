@@ -3,6 +3,7 @@ properties and places, captures, messages to the manager and to windows, who hol
 """
 
 import os
+import threading
 
 from Xlib import X, Xatom, display, error, protocol
 
@@ -25,6 +26,9 @@ def manager_check_window(x, root):
     return check if check_of(x.create_resource_object("window", check)) == check else None
 
 
+CONNECT_SECONDS = 30
+
+
 class XClient:
     """A connection to the X server of `env` (its DISPLAY, and XAUTHORITY where the server
     asks for a cookie)."""
@@ -32,7 +36,25 @@ class XClient:
     def connect(self, env):
         if "XAUTHORITY" in env:  # the server's cookie, which python-xlib reads from here
             os.environ["XAUTHORITY"] = env["XAUTHORITY"]
-        self.x = display.Display(env["DISPLAY"])
+        # A server that takes the connection but never answers it (an Xwayland its compositor
+        # has not started, or has lost) fails the test with its logs, before ctest's deadline.
+        # python-xlib waits for the answer with no deadline, so the wait is a thread's.
+        made = {}
+
+        def open_display():
+            try:
+                made["x"] = display.Display(env["DISPLAY"])
+            except Exception as failure:  # handed to the caller below
+                made["error"] = failure
+        opener = threading.Thread(target=open_display, daemon=True)
+        opener.start()
+        opener.join(CONNECT_SECONDS)
+        if opener.is_alive():
+            raise Failure(f"the X server {env['DISPLAY']} took the connection and did not answer "
+                          f"it within {CONNECT_SECONDS} s")
+        if "error" in made:
+            raise made["error"]
+        self.x = made["x"]
         self.root = self.x.screen().root
         self.kept = []  # windows of the test's put away: see put_away
 
