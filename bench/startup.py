@@ -292,7 +292,10 @@ class Session:
             reads = [r for r in own("extents read") if r[0] <= mapped[0] and r[3] != main]
             drawn = self.poll("the main window's drawing", 20,
                               lambda: [r for r in own("draw") if r[3] == main])[0]
-            time.sleep(0.5)
+            # Idle for half a second, with the round trips of poll: drawings after the first
+            # (a client that fits itself draws again) then reach the recorder as they are made.
+            idle = time.monotonic() + 0.5
+            self.poll("the window idle", 2, lambda: time.monotonic() >= idle)
             rss = peak_rss(process.pid)
             # A client that fits itself after the map may first draw at the size it was mapped
             # with; its window is whole once drawn at the size it keeps.
