@@ -7,7 +7,9 @@ whole KWin or GNOME Shell session started as the desktop tests start it (harness
 the X server sees them (its RECORD extension reports every request as the server takes it):
 from exec to the main window's map request and to its first drawing, and from the one to the
 other (map to drawn: a manager that tells a window's frame only after its map, as KWin does, has
-the client fit itself to its outer size in between); the peak RSS once idle; and for each of
+the client fit itself to its outer size in between), and to the first drawing at the size the
+window keeps (map to whole: a client that fits itself may first draw at the size it was mapped
+with); the peak RSS once idle; and for each of
 five message boxes in a row the time from the key press that brings it to the box drawn and
 focused. And from exec to the moment the screen first shows the Create Index caption (seen).
 Prints the median of the pairwise ratios ours / anchor with their quartiles, the medians of
@@ -39,10 +41,14 @@ the manager's answer to the frame request (from its first read of the answer to 
 under the silent one checks the longer of the two against the bound of one frame, 17 ms; with
 both none and silent among the managers, also how much later the program is under the silent
 one than under none, beyond the anchor. --anchor-twice runs the anchor on both sides: the
-spread of a program's ratio against itself, to tell noise from a real cost.
+spread of a program's ratio against itself, to tell noise from a real cost. --fitting-anchor
+PATH runs a third program in the alternation, the anchor's window fitting itself into the outer
+size 928 x 592 as soon as the manager tells its frame (bench/fitting_anchor.cpp), as a careful
+client does under KWin, and prints map to drawn and map to whole for all three, with ours less
+each anchor.
 
 Usage: startup.py KEYINDEX ANCHOR [--pairs N] [--managers none,openbox] [--no-callgrind]
-                  [--anchor-twice]
+                  [--anchor-twice] [--fitting-anchor PATH]
 MANAGERS: rows of tests/e2e/harness/desktops.py: none, openbox, xfwm4, metacity, silent (the
 desktop tests' stand-in that never answers the frame-extents request), kwin-x11, gnome-x11,
 kwin-wayland, gnome-wayland (whole sessions; the program through Xwayland on the last two).
@@ -79,11 +85,12 @@ CREATE_INDEX = (24, 8, 75, 25)
 class Recorder(Recording):
     """Every MapWindow, PutImage, ShmPutImage, CopyArea and SetInputFocus request of every
     client, with the time it reached this process, the client's resource base and the window it
-    names (for CopyArea, the one copied to); and every read of a window's _NET_FRAME_EXTENTS,
-    which the program reads again and again while it holds a window for the manager's answer."""
+    names (for CopyArea, the one copied to), and for a drawing its width and height; and every
+    read of a window's _NET_FRAME_EXTENTS, which the program reads again and again while it
+    holds a window for the manager's answer."""
 
     def __init__(self, name):
-        self.taken = []  # (time, kind, client base, window)
+        self.taken = []  # (time, kind, client base, window, drawing's size or None)
         super().__init__(name)
 
     def ranges(self, control):
@@ -104,19 +111,26 @@ class Recorder(Recording):
         if len(request) < 8:
             return
         window = int.from_bytes(request[4:8], "little")
-        kind = None
+        kind, size = None, None
+
+        def size_at(offset):
+            return (int.from_bytes(request[offset:offset + 2], "little"),
+                    int.from_bytes(request[offset + 2:offset + 4], "little"))
+
         if major == MAP_WINDOW:
             kind = "map"
-        elif major == PUT_IMAGE or (major == self.shm and minor == SHM_PUT_IMAGE):
-            kind = "draw"
+        elif major == PUT_IMAGE:
+            kind, size = "draw", size_at(12)
+        elif major == self.shm and minor == SHM_PUT_IMAGE:
+            kind, size = "draw", size_at(20)  # the part of the shared image put
         elif major == SET_INPUT_FOCUS:
             kind = "focus"
         elif major == COPY_AREA:  # Qt draws into a pixmap and copies it to the window
-            kind, window = "draw", int.from_bytes(request[8:12], "little")
+            kind, window, size = "draw", int.from_bytes(request[8:12], "little"), size_at(24)
         elif major == GET_PROPERTY and int.from_bytes(request[8:12], "little") == self.extents:
             kind = "extents read"
         if kind:
-            self.taken.append((self.received, kind, client, window))
+            self.taken.append((self.received, kind, client, window, size))
 
     def since(self, started, base=None, kind=None):
         with self.lock:
@@ -278,10 +292,20 @@ class Session:
             reads = [r for r in own("extents read") if r[0] <= mapped[0] and r[3] != main]
             drawn = self.poll("the main window's drawing", 20,
                               lambda: [r for r in own("draw") if r[3] == main])[0]
-            time.sleep(0.5)
+            # Idle for half a second, with the round trips of poll: drawings after the first
+            # (a client that fits itself draws again) then reach the recorder as they are made.
+            idle = time.monotonic() + 0.5
+            self.poll("the window idle", 2, lambda: time.monotonic() >= idle)
             rss = peak_rss(process.pid)
+            # A client that fits itself after the map may first draw at the size it was mapped
+            # with; its window is whole once drawn at the size it keeps.
+            size = self.x.create_resource_object("window", main).get_geometry()
+            whole = [r for r in own("draw") if r[3] == main and r[4] == (size.width, size.height)]
+            if not whole:
+                raise Failure(f"{program} never drew its window whole at its size")
             result = {"mapped": mapped[0] - started, "drawn": drawn[0] - started,
-                      "map to drawn": drawn[0] - mapped[0], "rss": rss}
+                      "map to drawn": drawn[0] - mapped[0], "map to whole": whole[0][0] - mapped[0],
+                      "rss": rss}
             if self.screen and not counted:
                 self.captions[program] = self.caption(main)
                 return result
@@ -379,6 +403,7 @@ def main():
     parser.add_argument("--managers", default="none,openbox")
     parser.add_argument("--no-callgrind", action="store_true")
     parser.add_argument("--anchor-twice", action="store_true")
+    parser.add_argument("--fitting-anchor", metavar="PATH")
     args = parser.parse_args()
     managers = args.managers.split(",")
     for manager in managers:
@@ -398,7 +423,9 @@ def main():
              ("anchor", args.anchor, [], "space")]
     if args.anchor_twice:
         sides[0] = ("keyindex",) + sides[1][1:]
-    measures = ["mapped", "drawn", "seen", "map to drawn", "rss"] + [
+    if args.fitting_anchor:
+        sides.append(("fitting", args.fitting_anchor, [], "space"))
+    measures = ["mapped", "drawn", "seen", "map to drawn", "map to whole", "rss"] + [
         f"box {i}" for i in range(1, BOXES + 1)]
     try:
         print(f"{args.pairs} pairs, ours and the anchor in turn; ratio ours / anchor: "
@@ -412,16 +439,16 @@ def main():
             # stock Qt program, is sent there.
             env = {"QT_QPA_PLATFORM": "xcb"} if manager.endswith("wayland") else {}
             try:
-                runs = {"keyindex": [], "anchor": []}
+                runs = {name: [] for name, *_ in sides}
                 for _, program, side_keys, first_key in sides:
                     session.run(program, side_keys, first_key, False,
-                                env if program == args.anchor else None)
+                                env if program != args.keyindex else None)
                 for pair in range(args.pairs):
                     # Each side starts every other pair, so that an effect of the order falls on
                     # both alike: the anchor against itself, always first, read 0.98 to 1.02.
                     for name, program, side_keys, first_key in sides[::1 if pair % 2 == 0 else -1]:
                         runs[name].append(session.run(program, side_keys, first_key, True,
-                                                      env if program == args.anchor else None))
+                                                      env if program != args.keyindex else None))
             finally:
                 session.stop()
             for measure in measures:
@@ -446,11 +473,15 @@ def main():
                     told.append(f"{name} {mid:.1f} ms ({low:.1f}-{high:.1f})" + (
                         f", {between} other screens before" if between else ""))
                 print(f"{manager:<13} seen - drawn: " + ", ".join(told))
-            low, mid, high = (v * 1000 for v in quartiles(
-                [a["map to drawn"] - b["map to drawn"]
-                 for a, b in zip(runs["keyindex"], runs["anchor"])]))
-            print(f"{manager:<13} map to drawn, ours - anchor: {mid:+.1f} ms ({low:+.1f} to "
-                  f"{high:+.1f})")
+            for measure in ("map to drawn", "map to whole"):
+                print(f"{manager:<13} {measure}: " + ", ".join(
+                    f"{name} {statistics.median(r[measure] for r in side) * 1000:.1f} ms"
+                    for name, side in runs.items()))
+                for other in [name for name in runs if name != "keyindex"]:
+                    low, mid, high = (v * 1000 for v in quartiles(
+                        [a[measure] - b[measure] for a, b in zip(runs["keyindex"], runs[other])]))
+                    print(f"{manager:<13} {measure}, ours - {other}: {mid:+.1f} ms ({low:+.1f} to "
+                          f"{high:+.1f})")
             held = []
             for window in ("main window", "first box"):
                 low, mid, high = (v * 1000 for v in quartiles(
