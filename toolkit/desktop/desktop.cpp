@@ -47,6 +47,12 @@ Desktop& Desktop::Current() {
 
 void Desktop::Replace(std::unique_ptr<Desktop> desktop) { Install(std::move(desktop)); }
 
+QFont Desktop::BoldApplicationFont() {
+  QFont bold = QGuiApplication::font();
+  bold.setBold(true);
+  return bold;
+}
+
 QMargins Desktop::FrameDrawnOn(const QWindow& window) { return window.frameMargins(); }
 
 int Desktop::TitleBarWidth(const QString& title) {

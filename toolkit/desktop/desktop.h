@@ -118,6 +118,10 @@ class Desktop : public QObject {
   // The manager has changed the frame it tells on `window`.
   void FrameToldChanged(QWindow* window);
 
+ protected:
+  // The application's font in bold: the title font where the desktop does not say.
+  static QFont BoldApplicationFont();
+
  private:
   QPoint placement_offset_;
 };

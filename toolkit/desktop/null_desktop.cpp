@@ -1,6 +1,5 @@
 #include "toolkit/desktop/null_desktop.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -32,11 +31,7 @@ class NullDesktop : public Desktop {
     if (!icon.isNull()) QGuiApplication::setWindowIcon(icon);
   }
   void SetMainWindowIcon(const QWindow&) override {}
-  QFont TitleBarFont() override {
-    QFont bold = QApplication::font();
-    bold.setBold(true);
-    return bold;
-  }
+  QFont TitleBarFont() override { return BoldApplicationFont(); }
   bool AssistiveToolsMeasureDevicePixels() const override { return false; }
 };
 

@@ -1,7 +1,6 @@
 #include "toolkit/desktop/x11/x11_desktop.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -67,10 +66,7 @@ class X11Desktop : public Desktop, public QAbstractNativeEventFilter {
   QFont TitleBarFont() override {
     if (!title_font_) {
       title_font_ = StoredTitleFont(x11::QuirksOf(manager_.Name()).title_font);
-      if (!title_font_) {
-        title_font_ = QApplication::font();
-        title_font_->setBold(true);
-      }
+      if (!title_font_) title_font_ = BoldApplicationFont();
     }
     return *title_font_;
   }
