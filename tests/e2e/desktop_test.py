@@ -217,20 +217,20 @@ class Scenario:
         it again, or its window would be left blocked with no box to answer. Returns where in
         the history the box's place stops counting: minimising, openbox shrinks the frame
         towards its icon before it hides it."""
-        desktop, history, main = self.desktop, self.history, self.main
+        desktop, history = self.desktop, self.history
         start = history.count()
         desktop.send_to_root(box, "WM_CHANGE_STATE", [3])  # IconicState
 
-        def box_back_or_main_gone():
+        def box_back():
+            # The box itself back on the screen, for it is answered next. KWin and openbox
+            # minimise Form1 with it, and Form1 is gone from the screen before the box is back.
             if not history.unmapped_since(box.id, start):
                 return False
             try:
-                box_state = box.get_attributes().map_state
-                main_state = main.get_attributes().map_state
+                return box.get_attributes().map_state == X.IsViewable
             except error.XError:
                 return False
-            return box_state == X.IsViewable or main_state != X.IsViewable
-        wait_for("the box to be minimised and come back", 10, box_back_or_main_gone)
+        wait_for("the box to be minimised and come back", 10, box_back)
         self.report.append("box 2 minimised: shown again")
         return start
 
