@@ -106,7 +106,7 @@ class Scenario:
         self.drawings = Drawings(desktop.env["DISPLAY"])
         desktop.start_program(self.args.keyindex)
         self.main = wait_for("the window Form1 to be mapped", 30, lambda: form1(desktop))
-        self.main_where_asked = check_main_window(desktop, self.history, self.report)
+        self.main_where_asked = check_main_window(desktop, self.history, self.main, self.report)
         entry = check_desktop_entry(desktop, self.main)
         if entry:
             raise Failure("Form1: " + "; ".join(entry))
@@ -168,8 +168,7 @@ class Scenario:
         if keys and not self.traits.seat:
             desktop.send_keys(main, *keys)
         elif keys:
-            desktop.send_to_root(main, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
-            desktop.xdotool("windowfocus", "--sync", str(main.id))
+            desktop.give_keyboard(main)
             desktop.press(*keys)
         try:
             return wait_for(f"box {number} ({trace})", 20, lambda: next(
@@ -206,7 +205,7 @@ class Scenario:
                                  f"monitor {monitor}")
         if desktop.title(box) != "keyindex":
             self.problems.append(f"box {number} is titled {desktop.title(box)!r}")
-        if centred and (abs(offset[0]) > 2 or abs(offset[1]) > 2):
+        if centred and not near(offset, (0, 0), 2):
             self.problems.append(f"box {number} is off centre by {offset}")
         self.problems += [f"box {number}: {p}" for p in check_box(desktop, box, main, self.ink,
                                                                    self.history)]
@@ -294,12 +293,10 @@ def describe(desktop, window):
             f"{sorted(desktop.atoms(window, '_NET_WM_WINDOW_TYPE'))}")
 
 
-def check_main_window(desktop, history, report):
+def check_main_window(desktop, history, main, report):
     """Form1's frame at its place and size; where the desktop may put it at a spot of its own,
     which of the two decided where it is.
     Returns whether it is where it asked to be."""
-    main = wait_for("the window Form1", 30, lambda: next(
-        (w for w in desktop.program_windows() if desktop.title(w) == "Form1"), None))
     scale = desktop.scale
     # The form's place counts from the primary monitor's top-left corner.
     primary = xserver.primary(desktop.monitors)
@@ -324,11 +321,12 @@ def check_main_window(desktop, history, report):
 
 def judge_by_request(desktop, history, window, name, places, size, where_asked, seconds=5):
     """Where the desktop may put a window at a spot of its own (weston): whether `window` came
-    where the program asked (`where_asked` comes true within `seconds`), and a line that says which way it was judged. Either way the program must
-    have asked for its client area at one of `places` with `size` and a position hint, all before it
-    asked to be mapped, and asked for no other place after that: what it controls. Where weston
-    put the window at a spot of its own instead (a race within weston that the program cannot
-    influence), that is all there is to judge; a wrong request fails at once."""
+    where the program asked (`where_asked` comes true within `seconds`), and a line that says
+    which way it was judged. Either way the program must have asked for its client area at one
+    of `places` with `size` and a position hint, all before it asked to be mapped, and asked for
+    no other place after that: what it controls. Where weston put the window at a spot of its
+    own instead (a race within weston that the program cannot influence), that is all there is
+    to judge; a wrong request fails at once."""
     history.sync()  # the window is shown: its requests are in the record once it has caught up
     asked = history.asked(window.id)
     if asked is None:
@@ -355,10 +353,9 @@ def judge_by_request(desktop, history, window, name, places, size, where_asked, 
         at = desktop.client_rect(window)[:2]
         desktop_name = desktop.traits.name
         spot = f" ({desktop_name}'s own spot)" if at == desktop.traits.own_spot else ""
-        return False, (f"{name}: {desktop_name} put it at {at}{spot}, not where it asked; judged "
-                       "by what "
-                       f"it asked for before its map: client {asked_size[0]}x{asked_size[1]} at "
-                       f"{asked_place}, position hint")
+        return False, (f"{name}: {desktop_name} put it at {at}{spot}, not where it asked; "
+                       f"judged by what it asked for before its map: client "
+                       f"{asked_size[0]}x{asked_size[1]} at {asked_place}, position hint")
 
 
 X_US_POSITION, X_P_POSITION = 1, 4  # WM_NORMAL_HINTS flags
@@ -406,7 +403,7 @@ def check_icon(desktop, main, svg):
     if not svg:
         return sorted(icons)
     from PIL import Image
-    reference = os.path.join(tempfile.mkdtemp(), "icon.png")
+    reference = os.path.join(desktop.work, "icon.png")
     subprocess.run(["rsvg-convert", "-w", "32", "-h", "32", "-o", reference, svg], check=True)
     pixels = Image.open(reference).convert("RGBA").getdata()
     worst = 0
@@ -526,8 +523,7 @@ def answer(desktop, box, how):
         key = "Return" if how == "click on OK" else how
         desktop.send_keys(box, key)
         return
-    desktop.send_to_root(box, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
-    desktop.xdotool("windowfocus", "--sync", str(box.id))
+    desktop.give_keyboard(box)
     if how == "click on OK":
         x, y, width, height = desktop.client_rect(box)
         # The one button sits centred at the bottom, inside the box's margins.

@@ -1,17 +1,21 @@
 #!/usr/bin/python3
 """The harness's X server for several monitors: for each layout of harness/xserver.py, at 96 dpi
-and at twice the pixels, Xorg's dummy driver shows the monitors where the layout puts them
-(xrandr), the primary one marked, on a screen that holds them all.
+and at twice the pixels, Xorg's dummy driver shows the monitors where the layout puts them, the
+primary one marked, on a screen that holds them all. Read as the program reads them (RandR's
+monitors, over a connection of the test's own), not through the xrandr output that the harness
+placed them by.
 
 Usage: monitors_test.py
 """
 
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
+from Xlib import display
+
+from harness import monitors as harness_monitors
 from harness import xserver
 from harness.processes import Failure, Processes
 
@@ -20,19 +24,19 @@ def check(layout, scale, work):
     monitors = [m.scaled(scale) for m in xserver.LAYOUTS[layout]]
     processes = Processes()
     try:
-        env = {**xserver.x_env(os.environ),
-               "DISPLAY": xserver.start_xorg(monitors, work, dict(os.environ), processes)}
-        listed = subprocess.run(["xrandr", "--listmonitors"], env=env, capture_output=True,
-                                text=True, check=True, timeout=20).stdout
-        shown = sorted(xserver.listed_monitors(listed))
-        wanted = sorted((m.width, m.height, m.x, m.y, m.primary) for m in monitors)
-        if shown != wanted:
-            raise Failure(f"{layout} at scale {scale}: xrandr shows {shown}, not {wanted}")
-        screen = subprocess.run(["xdpyinfo"], env=env, capture_output=True, text=True,
-                                check=True, timeout=20).stdout
-        width, height = xserver.extent(monitors)
-        if f"dimensions:    {width}x{height} pixels" not in screen:
-            raise Failure(f"{layout} at scale {scale}: the screen is not {width}x{height}")
+        x = display.Display(xserver.start_xorg(monitors, work, dict(os.environ), processes))
+        try:
+            root = x.screen().root
+            if not harness_monitors.shows(root, monitors):
+                raise Failure(f"{layout} at scale {scale}: the server shows "
+                              f"{harness_monitors.server_monitors(root)}, not {monitors}")
+            width, height = xserver.extent(monitors)
+            geometry = root.get_geometry()
+            if (geometry.width, geometry.height) != (width, height):
+                raise Failure(f"{layout} at scale {scale}: the screen is "
+                              f"{geometry.width}x{geometry.height}, not {width}x{height}")
+        finally:
+            x.close()
         return f"{layout} at scale {scale}: {len(monitors)} monitor(s) on {width}x{height}"
     finally:
         processes.stop()

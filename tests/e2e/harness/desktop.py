@@ -63,14 +63,11 @@ class Desktop(XClient):
             self.env["DISPLAY"] = self.start_x_server()
 
     def start_x_server(self):
-        """Xvfb for one monitor, Xorg's dummy driver for several; keys not repeated (see
-        keys.type_keys)."""
+        """Xvfb for one monitor, Xorg's dummy driver for several."""
         if len(self.monitors) > 1:
             return xserver.start_xorg(self.monitors, self.work, self.env, self.processes,
-                                      ["-dpi", "96", "-nolisten", "tcp", "-r"])
-        width, height = self.size
-        return xserver.start_xvfb(["-screen", "0", f"{width}x{height}x24", "-dpi", "96",
-                                   "-nolisten", "tcp", "-r"], self.env, self.processes)
+                                      xserver.TEST_OPTIONS)
+        return xserver.start_xvfb(xserver.xvfb_screen(*self.size), self.env, self.processes)
 
     def start_manager(self):
         traits = self.traits
@@ -190,3 +187,9 @@ class Desktop(XClient):
 
     def xdotool(self, *words):
         keys.xdotool(self.env, *words)
+
+    def give_keyboard(self, window):
+        """Asks the manager to make `window` active, as a pager asks, and gives it the keyboard
+        as xdotool gives it, once the server has."""
+        self.send_to_root(window, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
+        self.xdotool("windowfocus", "--sync", str(window.id))

@@ -9,13 +9,11 @@ import subprocess
 import sys
 import tempfile
 
-from harness import keys
-from harness.processes import Failure, Processes, wait_for
-from harness.xserver import start_xvfb
+from . import keys
+from .processes import Failure, Processes, wait_for
+from .xserver import start_xvfb, xvfb_screen
 
-# With no key repeated (-r): on a busy machine a key's release may come so late that the server
-# would take the key as held and repeat it.
-XVFB_SCREEN = ["-screen", "0", "1280x1024x24", "-dpi", "96", "-nolisten", "tcp", "-r"]
+XVFB_SCREEN = xvfb_screen(1280, 1024)
 
 
 class PrivateSession:
@@ -45,10 +43,9 @@ class PrivateSession:
     def stop(self):
         self.processes.stop(seconds=10)
 
-    def start_server(self, extra=()):
-        """An Xvfb of the session's own; returns its DISPLAY, which the session then uses."""
-        self.env["DISPLAY"] = start_xvfb([*XVFB_SCREEN, *extra], self.env, self.processes)
-        return self.env["DISPLAY"]
+    def start_server(self):
+        """An Xvfb of the session's own, which the session then uses."""
+        self.env["DISPLAY"] = start_xvfb(XVFB_SCREEN, self.env, self.processes)
 
     def start_buses(self):
         # The session bus starts its services (dconf, say) with this fresh home.

@@ -70,6 +70,17 @@ def start_numbered(command, what, env, processes, tries=20):
     raise Failure(f"{what} did not start on any of {tries} display numbers")
 
 
+# What every test's X server is started with: 96 dpi, no TCP, and no key repeated (-r): on a busy
+# machine a key's release may come so late that the server would take the key as held and
+# repeat it.
+TEST_OPTIONS = ["-dpi", "96", "-nolisten", "tcp", "-r"]
+
+
+def xvfb_screen(width, height):
+    """Xvfb's options for one screen of that size, with TEST_OPTIONS."""
+    return ["-screen", "0", f"{width}x{height}x24", *TEST_OPTIONS]
+
+
 def start_xvfb(arguments, env, processes, tries=20):
     """An Xvfb with `arguments` (its screen and such); see start_numbered."""
     return start_numbered(["Xvfb", ":NUMBER", "-displayfd", "FD", *arguments], "Xvfb", env,
