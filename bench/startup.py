@@ -49,9 +49,10 @@ each anchor.
 
 Usage: startup.py KEYINDEX ANCHOR [--pairs N] [--managers none,openbox] [--no-callgrind]
                   [--anchor-twice] [--fitting-anchor PATH]
-MANAGERS: rows of tests/e2e/harness/desktops.py: none, openbox, xfwm4, metacity, silent (the
-desktop tests' stand-in that never answers the frame-extents request), kwin-x11, gnome-x11,
-kwin-wayland, gnome-wayland (whole sessions; the program through Xwayland on the last two).
+MANAGERS: the rows of tests/e2e/harness/desktops.py that start on an X server of their own (a
+window manager, none, or the desktop tests' stand-ins that never answer the frame-extents
+request or answer nonsense) or as a whole session (the program through Xwayland where the row
+says wayland); --help lists them.
 (bench/run startup builds both in a Release tree and runs this.)
 """
 
@@ -201,13 +202,13 @@ class Session:
         self.env = self.desktop.env
         self.name = self.env["DISPLAY"]
         self.x, self.root = self.desktop.x, self.desktop.root
-        if self.traits.starts == "session" and not manager.endswith("wayland"):
+        if self.traits.starts == "session" and not self.traits.wayland:
             # A session's compositor starts once its manager runs, a few seconds later.
             owner = self.x.intern_atom("_NET_WM_CM_S0")
             wait_for(f"{manager}'s compositor", 30,
                      lambda: self.x.get_selection_owner(owner) != X.NONE, 0.05)
         # Xwayland's root is not what a Wayland compositor shows.
-        self.screen = None if manager.endswith("wayland") else Screen(self.name)
+        self.screen = None if self.traits.wayland else Screen(self.name)
         # The pointer waits in the screen's corner, away from the middle, where the program
         # centres its boxes and the anchor does not: a window that opens under the pointer also
         # takes its entering (two round trips and a hover), which depends on the place, not the
@@ -396,26 +397,27 @@ def quartiles(values):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    benched = [name for name, row in DESKTOPS.items() if row.starts in ("xvfb", "session")]
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0],
+                                     epilog="MANAGERS: " + ", ".join(benched))
     parser.add_argument("keyindex")
     parser.add_argument("anchor")
     parser.add_argument("--pairs", type=int, default=21)
-    parser.add_argument("--managers", default="none,openbox")
+    parser.add_argument("--managers", default="none,openbox", metavar="MANAGERS")
     parser.add_argument("--no-callgrind", action="store_true")
     parser.add_argument("--anchor-twice", action="store_true")
     parser.add_argument("--fitting-anchor", metavar="PATH")
     args = parser.parse_args()
     managers = args.managers.split(",")
     for manager in managers:
-        if manager not in DESKTOPS or DESKTOPS[manager].starts not in ("xvfb", "session"):
+        if manager not in benched:
             sys.exit(f"startup.py: {manager} is neither a manager on an X server of its own nor "
                      "a whole session")
-    sessions = {"kwin-x11": "kwin_x11", "gnome-x11": "gnome-shell", "kwin-wayland":
-                "kwin_wayland", "gnome-wayland": "gnome-shell"}
-    for needed in ["Xvfb"] + [DESKTOPS[m].manager[0] for m in managers if DESKTOPS[m].manager] + [
-            sessions[m] for m in managers if m in sessions]:
-        if shutil.which(needed) is None:
-            sys.exit(f"startup.py: {needed} is not installed")
+    # Before the first run, rather than at the desktop's turn.
+    missing = sorted({needed for m in managers for needed in DESKTOPS[m].missing()} | (
+        {"Xvfb"} if shutil.which("Xvfb") is None else set()))
+    if missing:
+        sys.exit(f"startup.py: {', '.join(missing)} not installed")
     work = tempfile.mkdtemp(prefix="keyindex-startup-")
     # Ours: Create Index (no box), then Tab to Add key, whose Return brings the five traces; the
     # anchor's focused button, a plain QPushButton, takes Space.
@@ -437,7 +439,7 @@ def main():
             session = Session(manager, tempfile.mkdtemp(dir=work))
             # In a Wayland session the program goes through Xwayland on its own; the anchor, a
             # stock Qt program, is sent there.
-            env = {"QT_QPA_PLATFORM": "xcb"} if manager.endswith("wayland") else {}
+            env = {"QT_QPA_PLATFORM": "xcb"} if session.traits.wayland else {}
             try:
                 runs = {name: [] for name, *_ in sides}
                 for _, program, side_keys, first_key in sides:
