@@ -70,20 +70,18 @@ from Xlib import X, display
 from Xlib.protocol import display as protocol_display, event
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from harness import keys  # noqa: E402
+from harness import keys, record  # noqa: E402
 from harness.desktop import Desktop  # noqa: E402
 from harness.desktops import DESKTOPS  # noqa: E402
 from harness.processes import Failure, end, wait_for  # noqa: E402
-from harness.record import Recording, record_range  # noqa: E402
+from harness.record import GET_PROPERTY, MAP_WINDOW, SET_INPUT_FOCUS, record_range  # noqa: E402
 
-MAP_WINDOW, PUT_IMAGE, SET_INPUT_FOCUS, COPY_AREA, GET_PROPERTY = 8, 72, 42, 62, 20
-SHM_PUT_IMAGE = 3
 BOXES = 5
 # The Create Index button in the main window's client area, as both programs place it.
 CREATE_INDEX = (24, 8, 75, 25)
 
 
-class Recorder(Recording):
+class Recorder(record.Recording):
     """Every MapWindow, PutImage, ShmPutImage, CopyArea and SetInputFocus request of every
     client, with the time it reached this process, the client's resource base and the window it
     names (for CopyArea, the one copied to), and for a drawing its width and height; and every
@@ -96,40 +94,27 @@ class Recorder(Recording):
 
     def ranges(self, control):
         self.extents = control.intern_atom("_NET_FRAME_EXTENTS")
-        shm = control.query_extension("MIT-SHM")
-        self.shm = shm.major_opcode if shm and shm.present else None
         # Only the requests looked at: a program's large requests (its icon) would otherwise
         # come in pieces. Extension requests are taken whole and sorted out here.
-        ranges = [record_range(core_requests=(opcode, opcode))
-                  for opcode in (MAP_WINDOW, PUT_IMAGE, SET_INPUT_FOCUS, COPY_AREA,
-                                 GET_PROPERTY)]
-        if self.shm is not None:
-            ranges.append(record_range(ext_requests=(self.shm, self.shm, SHM_PUT_IMAGE,
-                                                     SHM_PUT_IMAGE)))
-        return ranges
+        ranges, self.shm = record.drawing_ranges(control)
+        return ranges + [record_range(core_requests=(opcode, opcode))
+                         for opcode in (MAP_WINDOW, SET_INPUT_FOCUS, GET_PROPERTY)]
 
     def take_requests(self, major, minor, request, client):
         if len(request) < 8:
             return
         window = int.from_bytes(request[4:8], "little")
         kind, size = None, None
-
-        def size_at(offset):
-            return (int.from_bytes(request[offset:offset + 2], "little"),
-                    int.from_bytes(request[offset + 2:offset + 4], "little"))
-
-        if major == MAP_WINDOW:
+        drawn = record.drawing(major, minor, request, self.shm)
+        if drawn is not None:
+            kind, window, size = "draw", drawn[0], drawn[3:]
+        elif major == MAP_WINDOW:
             kind = "map"
-        elif major == PUT_IMAGE:
-            kind, size = "draw", size_at(12)
-        elif major == self.shm and minor == SHM_PUT_IMAGE:
-            kind, size = "draw", size_at(20)  # the part of the shared image put
         elif major == SET_INPUT_FOCUS:
             kind = "focus"
-        elif major == COPY_AREA:  # Qt draws into a pixmap and copies it to the window
-            kind, window, size = "draw", int.from_bytes(request[8:12], "little"), size_at(24)
-        elif major == GET_PROPERTY and int.from_bytes(request[8:12], "little") == self.extents:
-            kind = "extents read"
+        elif major == GET_PROPERTY:
+            named = record.property_named(request)
+            kind = "extents read" if named and named[1] == self.extents else None
         if kind:
             self.taken.append((self.received, kind, client, window, size))
 
