@@ -362,15 +362,23 @@ def instructions_to_map(program, work):
         out = os.path.join(work, f"callgrind.{os.path.basename(program)}")
         process = session.start(["valgrind", "--tool=callgrind", "--dump-before=xcb_map_window",
                                  f"--callgrind-out-file={out}", program], log=False)
-        wait_for("callgrind's dump", 120, lambda: os.path.exists(out + ".1"), 0.1)
-        time.sleep(0.5)
+        total = wait_for("callgrind's dump", 120, lambda: dump_total(out + ".1"), 0.1)
         end(process, seconds=20)
-        for line in open(out + ".1"):
-            if line.startswith("summary:") or line.startswith("totals:"):
-                return int(line.split()[1])
+        return total
     finally:
         session.stop()
-    return 0
+
+
+def dump_total(path):
+    """The instructions a callgrind dump counts, once it is written whole: its last line closes it
+    with the total ("totals:", or "summary:" in an older callgrind's); None before that."""
+    if not os.path.exists(path):
+        return None
+    text = open(path, errors="replace").read()
+    last = text.rstrip("\n").rpartition("\n")[2]
+    if text.endswith("\n") and last.startswith(("totals:", "summary:")):
+        return int(last.split()[1])
+    return None
 
 
 def quartiles(values):
