@@ -200,9 +200,6 @@ class Session:
         # program.
         self.root.warp_pointer(1, 1)
         self.x.sync()
-        # Neither Xvfb alone nor the silent stand-in gives a new window the focus, and with the
-        # pointer in the corner the keys would go to the root.
-        self.gives_focus = self.traits.gives_focus
         self.recorder = Recorder(self.name)
         self.captions = {}  # program: the rectangle of its Create Index on the root
         # The screen with no window of the program's, to wait for before each run: a
@@ -255,10 +252,10 @@ class Session:
         left, top, width, height = CREATE_INDEX
         return (x + left, y + top, width, height)
 
-    def run(self, program, keys_to_boxes, first_key, counted=True, env=None):
-        """One run of `program` (`env` added to its environment): its times in seconds and its
-        peak RSS in kB. The first run of a program (counted False) learns where its caption
-        shows."""
+    def run(self, program, keys_to_boxes, first_key, wayland_env, counted=True):
+        """One run of `program` (`wayland_env` added to its environment where the X server is
+        Xwayland): its times in seconds and its peak RSS in kB. The first run of a program
+        (counted False) learns where its caption shows."""
         others = self.client_bases()
         watched = counted and self.screen and self.captions.get(program)
         if watched:
@@ -266,7 +263,8 @@ class Session:
                      lambda: self.read(watched) == self.empty_at(watched))
             self.screen.watch(watched)
         started = time.monotonic()
-        process = self.start([program], log=False, env=env)
+        process = self.start([program], log=False,
+                             env=wayland_env if self.traits.wayland else None)
         try:
             rec = self.recorder
 
@@ -309,7 +307,9 @@ class Session:
             # request, again every millisecond while it is missing: from the first read to the
             # last is the hold (none without a manager; the anchor makes no such read).
             holds = {"main window": reads[-1][0] - reads[0][0] if reads else 0.0}
-            if not self.gives_focus:
+            # Neither Xvfb alone nor the silent stand-in gives a new window the focus, and with
+            # the pointer in the corner the keys would go to the root.
+            if not self.traits.gives_focus:
                 self.x.set_input_focus(main, X.RevertToParent, X.CurrentTime)
                 self.x.sync()
                 time.sleep(0.05)
@@ -413,13 +413,15 @@ def main():
         sys.exit(f"startup.py: {', '.join(missing)} not installed")
     work = tempfile.mkdtemp(prefix="keyindex-startup-")
     # Ours: Create Index (no box), then Tab to Add key, whose Return brings the five traces; the
-    # anchor's focused button, a plain QPushButton, takes Space.
-    sides = [("keyindex", args.keyindex, ["Return", "Tab", "Tab", "Tab"], "Return"),
-             ("anchor", args.anchor, [], "space")]
+    # anchor's focused button, a plain QPushButton, takes Space. In a Wayland session ours goes
+    # through Xwayland on its own; the anchors, stock Qt programs, are sent there.
+    xcb = {"QT_QPA_PLATFORM": "xcb"}
+    sides = [("keyindex", args.keyindex, ["Return", "Tab", "Tab", "Tab"], "Return", None),
+             ("anchor", args.anchor, [], "space", xcb)]
     if args.anchor_twice:
         sides[0] = ("keyindex",) + sides[1][1:]
     if args.fitting_anchor:
-        sides.append(("fitting", args.fitting_anchor, [], "space"))
+        sides.append(("fitting", args.fitting_anchor, [], "space", xcb))
     measures = ["mapped", "drawn", "seen", "map to drawn", "map to whole", "rss"] + [
         f"box {i}" for i in range(1, BOXES + 1)]
     try:
@@ -430,20 +432,15 @@ def main():
         longest_hold = {}  # manager: the longer median hold, main window or first box, in ms
         for manager in managers:
             session = Session(manager, tempfile.mkdtemp(dir=work))
-            # In a Wayland session the program goes through Xwayland on its own; the anchor, a
-            # stock Qt program, is sent there.
-            env = {"QT_QPA_PLATFORM": "xcb"} if session.traits.wayland else {}
             try:
                 runs = {name: [] for name, *_ in sides}
-                for _, program, side_keys, first_key in sides:
-                    session.run(program, side_keys, first_key, False,
-                                env if program != args.keyindex else None)
+                for _, *side in sides:
+                    session.run(*side, counted=False)
                 for pair in range(args.pairs):
                     # Each side starts every other pair, so that an effect of the order falls on
                     # both alike: the anchor against itself, always first, read 0.98 to 1.02.
-                    for name, program, side_keys, first_key in sides[::1 if pair % 2 == 0 else -1]:
-                        runs[name].append(session.run(program, side_keys, first_key, True,
-                                                      env if program != args.keyindex else None))
+                    for name, *side in sides[::1 if pair % 2 == 0 else -1]:
+                        runs[name].append(session.run(*side))
             finally:
                 session.stop()
             for measure in measures:
