@@ -49,9 +49,10 @@ each anchor.
 
 Usage: startup.py KEYINDEX ANCHOR [--pairs N] [--managers none,openbox] [--no-callgrind]
                   [--anchor-twice] [--fitting-anchor PATH]
-MANAGERS: rows of tests/e2e/harness/desktops.py: none, openbox, xfwm4, metacity, silent (the
-desktop tests' stand-in that never answers the frame-extents request), kwin-x11, gnome-x11,
-kwin-wayland, gnome-wayland (whole sessions; the program through Xwayland on the last two).
+MANAGERS: the rows of tests/e2e/harness/desktops.py that start on an X server of their own (a
+window manager, none, or the desktop tests' stand-ins that never answer the frame-extents
+request or answer nonsense) or as a whole session (the program through Xwayland where the row
+says wayland); --help lists them.
 (bench/run startup builds both in a Release tree and runs this.)
 """
 
@@ -69,20 +70,18 @@ from Xlib import X, display
 from Xlib.protocol import display as protocol_display, event
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from harness import keys  # noqa: E402
+from harness import keys, record  # noqa: E402
 from harness.desktop import Desktop  # noqa: E402
 from harness.desktops import DESKTOPS  # noqa: E402
 from harness.processes import Failure, end, wait_for  # noqa: E402
-from harness.record import Recording, record_range  # noqa: E402
+from harness.record import GET_PROPERTY, MAP_WINDOW, SET_INPUT_FOCUS, record_range  # noqa: E402
 
-MAP_WINDOW, PUT_IMAGE, SET_INPUT_FOCUS, COPY_AREA, GET_PROPERTY = 8, 72, 42, 62, 20
-SHM_PUT_IMAGE = 3
 BOXES = 5
 # The Create Index button in the main window's client area, as both programs place it.
 CREATE_INDEX = (24, 8, 75, 25)
 
 
-class Recorder(Recording):
+class Recorder(record.Recording):
     """Every MapWindow, PutImage, ShmPutImage, CopyArea and SetInputFocus request of every
     client, with the time it reached this process, the client's resource base and the window it
     names (for CopyArea, the one copied to), and for a drawing its width and height; and every
@@ -95,40 +94,27 @@ class Recorder(Recording):
 
     def ranges(self, control):
         self.extents = control.intern_atom("_NET_FRAME_EXTENTS")
-        shm = control.query_extension("MIT-SHM")
-        self.shm = shm.major_opcode if shm and shm.present else None
         # Only the requests looked at: a program's large requests (its icon) would otherwise
         # come in pieces. Extension requests are taken whole and sorted out here.
-        ranges = [record_range(core_requests=(opcode, opcode))
-                  for opcode in (MAP_WINDOW, PUT_IMAGE, SET_INPUT_FOCUS, COPY_AREA,
-                                 GET_PROPERTY)]
-        if self.shm is not None:
-            ranges.append(record_range(ext_requests=(self.shm, self.shm, SHM_PUT_IMAGE,
-                                                     SHM_PUT_IMAGE)))
-        return ranges
+        ranges, self.shm = record.drawing_ranges(control)
+        return ranges + [record_range(core_requests=(opcode, opcode))
+                         for opcode in (MAP_WINDOW, SET_INPUT_FOCUS, GET_PROPERTY)]
 
     def take_requests(self, major, minor, request, client):
         if len(request) < 8:
             return
         window = int.from_bytes(request[4:8], "little")
         kind, size = None, None
-
-        def size_at(offset):
-            return (int.from_bytes(request[offset:offset + 2], "little"),
-                    int.from_bytes(request[offset + 2:offset + 4], "little"))
-
-        if major == MAP_WINDOW:
+        drawn = record.drawing(major, minor, request, self.shm)
+        if drawn is not None:
+            kind, window, size = "draw", drawn[0], drawn[3:]
+        elif major == MAP_WINDOW:
             kind = "map"
-        elif major == PUT_IMAGE:
-            kind, size = "draw", size_at(12)
-        elif major == self.shm and minor == SHM_PUT_IMAGE:
-            kind, size = "draw", size_at(20)  # the part of the shared image put
         elif major == SET_INPUT_FOCUS:
             kind = "focus"
-        elif major == COPY_AREA:  # Qt draws into a pixmap and copies it to the window
-            kind, window, size = "draw", int.from_bytes(request[8:12], "little"), size_at(24)
-        elif major == GET_PROPERTY and int.from_bytes(request[8:12], "little") == self.extents:
-            kind = "extents read"
+        elif major == GET_PROPERTY:
+            named = record.property_named(request)
+            kind = "extents read" if named and named[1] == self.extents else None
         if kind:
             self.taken.append((self.received, kind, client, window, size))
 
@@ -201,22 +187,19 @@ class Session:
         self.env = self.desktop.env
         self.name = self.env["DISPLAY"]
         self.x, self.root = self.desktop.x, self.desktop.root
-        if self.traits.starts == "session" and not manager.endswith("wayland"):
+        if self.traits.starts == "session" and not self.traits.wayland:
             # A session's compositor starts once its manager runs, a few seconds later.
             owner = self.x.intern_atom("_NET_WM_CM_S0")
             wait_for(f"{manager}'s compositor", 30,
                      lambda: self.x.get_selection_owner(owner) != X.NONE, 0.05)
         # Xwayland's root is not what a Wayland compositor shows.
-        self.screen = None if manager.endswith("wayland") else Screen(self.name)
+        self.screen = None if self.traits.wayland else Screen(self.name)
         # The pointer waits in the screen's corner, away from the middle, where the program
         # centres its boxes and the anchor does not: a window that opens under the pointer also
         # takes its entering (two round trips and a hover), which depends on the place, not the
         # program.
         self.root.warp_pointer(1, 1)
         self.x.sync()
-        # Neither Xvfb alone nor the silent stand-in gives a new window the focus, and with the
-        # pointer in the corner the keys would go to the root.
-        self.gives_focus = self.traits.gives_focus
         self.recorder = Recorder(self.name)
         self.captions = {}  # program: the rectangle of its Create Index on the root
         # The screen with no window of the program's, to wait for before each run: a
@@ -269,10 +252,10 @@ class Session:
         left, top, width, height = CREATE_INDEX
         return (x + left, y + top, width, height)
 
-    def run(self, program, keys_to_boxes, first_key, counted=True, env=None):
-        """One run of `program` (`env` added to its environment): its times in seconds and its
-        peak RSS in kB. The first run of a program (counted False) learns where its caption
-        shows."""
+    def run(self, program, keys_to_boxes, first_key, wayland_env, counted=True):
+        """One run of `program` (`wayland_env` added to its environment where the X server is
+        Xwayland): its times in seconds and its peak RSS in kB. The first run of a program
+        (counted False) learns where its caption shows."""
         others = self.client_bases()
         watched = counted and self.screen and self.captions.get(program)
         if watched:
@@ -280,7 +263,8 @@ class Session:
                      lambda: self.read(watched) == self.empty_at(watched))
             self.screen.watch(watched)
         started = time.monotonic()
-        process = self.start([program], log=False, env=env)
+        process = self.start([program], log=False,
+                             env=wayland_env if self.traits.wayland else None)
         try:
             rec = self.recorder
 
@@ -323,7 +307,9 @@ class Session:
             # request, again every millisecond while it is missing: from the first read to the
             # last is the hold (none without a manager; the anchor makes no such read).
             holds = {"main window": reads[-1][0] - reads[0][0] if reads else 0.0}
-            if not self.gives_focus:
+            # Neither Xvfb alone nor the silent stand-in gives a new window the focus, and with
+            # the pointer in the corner the keys would go to the root.
+            if not self.traits.gives_focus:
                 self.x.set_input_focus(main, X.RevertToParent, X.CurrentTime)
                 self.x.sync()
                 time.sleep(0.05)
@@ -376,15 +362,23 @@ def instructions_to_map(program, work):
         out = os.path.join(work, f"callgrind.{os.path.basename(program)}")
         process = session.start(["valgrind", "--tool=callgrind", "--dump-before=xcb_map_window",
                                  f"--callgrind-out-file={out}", program], log=False)
-        wait_for("callgrind's dump", 120, lambda: os.path.exists(out + ".1"), 0.1)
-        time.sleep(0.5)
+        total = wait_for("callgrind's dump", 120, lambda: dump_total(out + ".1"), 0.1)
         end(process, seconds=20)
-        for line in open(out + ".1"):
-            if line.startswith("summary:") or line.startswith("totals:"):
-                return int(line.split()[1])
+        return total
     finally:
         session.stop()
-    return 0
+
+
+def dump_total(path):
+    """The instructions a callgrind dump counts, once it is written whole: its last line closes it
+    with the total ("totals:", or "summary:" in an older callgrind's); None before that."""
+    if not os.path.exists(path):
+        return None
+    text = open(path, errors="replace").read()
+    last = text.rstrip("\n").rpartition("\n")[2]
+    if text.endswith("\n") and last.startswith(("totals:", "summary:")):
+        return int(last.split()[1])
+    return None
 
 
 def quartiles(values):
@@ -396,35 +390,38 @@ def quartiles(values):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    benched = [name for name, row in DESKTOPS.items() if row.starts in ("xvfb", "session")]
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0],
+                                     epilog="MANAGERS: " + ", ".join(benched))
     parser.add_argument("keyindex")
     parser.add_argument("anchor")
     parser.add_argument("--pairs", type=int, default=21)
-    parser.add_argument("--managers", default="none,openbox")
+    parser.add_argument("--managers", default="none,openbox", metavar="MANAGERS")
     parser.add_argument("--no-callgrind", action="store_true")
     parser.add_argument("--anchor-twice", action="store_true")
     parser.add_argument("--fitting-anchor", metavar="PATH")
     args = parser.parse_args()
     managers = args.managers.split(",")
     for manager in managers:
-        if manager not in DESKTOPS or DESKTOPS[manager].starts not in ("xvfb", "session"):
+        if manager not in benched:
             sys.exit(f"startup.py: {manager} is neither a manager on an X server of its own nor "
                      "a whole session")
-    sessions = {"kwin-x11": "kwin_x11", "gnome-x11": "gnome-shell", "kwin-wayland":
-                "kwin_wayland", "gnome-wayland": "gnome-shell"}
-    for needed in ["Xvfb"] + [DESKTOPS[m].manager[0] for m in managers if DESKTOPS[m].manager] + [
-            sessions[m] for m in managers if m in sessions]:
-        if shutil.which(needed) is None:
-            sys.exit(f"startup.py: {needed} is not installed")
+    # Before the first run, rather than at the desktop's turn.
+    missing = sorted({needed for m in managers for needed in DESKTOPS[m].missing()} | (
+        {"Xvfb"} if shutil.which("Xvfb") is None else set()))
+    if missing:
+        sys.exit(f"startup.py: {', '.join(missing)} not installed")
     work = tempfile.mkdtemp(prefix="keyindex-startup-")
     # Ours: Create Index (no box), then Tab to Add key, whose Return brings the five traces; the
-    # anchor's focused button, a plain QPushButton, takes Space.
-    sides = [("keyindex", args.keyindex, ["Return", "Tab", "Tab", "Tab"], "Return"),
-             ("anchor", args.anchor, [], "space")]
+    # anchor's focused button, a plain QPushButton, takes Space. In a Wayland session ours goes
+    # through Xwayland on its own; the anchors, stock Qt programs, are sent there.
+    xcb = {"QT_QPA_PLATFORM": "xcb"}
+    sides = [("keyindex", args.keyindex, ["Return", "Tab", "Tab", "Tab"], "Return", None),
+             ("anchor", args.anchor, [], "space", xcb)]
     if args.anchor_twice:
         sides[0] = ("keyindex",) + sides[1][1:]
     if args.fitting_anchor:
-        sides.append(("fitting", args.fitting_anchor, [], "space"))
+        sides.append(("fitting", args.fitting_anchor, [], "space", xcb))
     measures = ["mapped", "drawn", "seen", "map to drawn", "map to whole", "rss"] + [
         f"box {i}" for i in range(1, BOXES + 1)]
     try:
@@ -435,20 +432,15 @@ def main():
         longest_hold = {}  # manager: the longer median hold, main window or first box, in ms
         for manager in managers:
             session = Session(manager, tempfile.mkdtemp(dir=work))
-            # In a Wayland session the program goes through Xwayland on its own; the anchor, a
-            # stock Qt program, is sent there.
-            env = {"QT_QPA_PLATFORM": "xcb"} if manager.endswith("wayland") else {}
             try:
                 runs = {name: [] for name, *_ in sides}
-                for _, program, side_keys, first_key in sides:
-                    session.run(program, side_keys, first_key, False,
-                                env if program != args.keyindex else None)
+                for _, *side in sides:
+                    session.run(*side, counted=False)
                 for pair in range(args.pairs):
                     # Each side starts every other pair, so that an effect of the order falls on
                     # both alike: the anchor against itself, always first, read 0.98 to 1.02.
-                    for name, program, side_keys, first_key in sides[::1 if pair % 2 == 0 else -1]:
-                        runs[name].append(session.run(program, side_keys, first_key, True,
-                                                      env if program != args.keyindex else None))
+                    for name, *side in sides[::1 if pair % 2 == 0 else -1]:
+                        runs[name].append(session.run(*side))
             finally:
                 session.stop()
             for measure in measures:

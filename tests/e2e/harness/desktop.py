@@ -3,7 +3,6 @@ xserver.py's, or a whole session's), its manager as its row in desktops.py says,
 """
 
 import os
-import shutil
 import signal
 import time
 
@@ -35,6 +34,10 @@ class Desktop(XClient):
 
     def start(self):
         """The server, the connection to it and the manager, ready for the program."""
+        missing = self.traits.missing()
+        if missing:
+            raise Failure(f"{self.traits.name} needs {', '.join(missing)}, not installed (the "
+                          "test command's set-up installs it)")
         self.start_server()
         self.connect(self.env)
         if len(self.monitors) > 1:
@@ -56,7 +59,7 @@ class Desktop(XClient):
         if starts == "weston":
             self.env.update(xserver.start_weston(self.size, self.work, self.env, self.processes))
         elif starts == "session":
-            self.env = sessions.start_session(self.traits.name, self.monitors, self.work,
+            self.env = sessions.start_session(self.traits, self.monitors, self.work,
                                               self.env, self.processes, self.start_x_server,
                                               self.kwin_outputs)
         else:
@@ -77,8 +80,6 @@ class Desktop(XClient):
             return self.wait_for_session()
         if traits.manager is None:
             return
-        if shutil.which(traits.manager[0]) is None:
-            raise Failure(f"{traits.name} is not installed (the test command's set-up installs it)")
         # A manager names itself before it has read its settings and theme, and may lose a
         # window mapped while it starts; the windows already mapped it frames last, just before
         # its event loop: one of those framed is a manager ready.
@@ -117,7 +118,7 @@ class Desktop(XClient):
         wait_for(f"{name} to frame a window", 20, lambda: self.window_property(
             probe, "_NET_FRAME_EXTENTS", Xatom.CARDINAL))
         self.put_away(probe)
-        sessions.settle(name, self.env)
+        sessions.settle(self.traits, self.env)
         print(f"{name} took the screen in {time.monotonic() - started:.2f} s")
 
     def start_program(self, program):

@@ -1,10 +1,12 @@
-"""The desktops the program is tried on, one row each: how it starts and what it promises, which
-the tests and the start-up benchmark read instead of asking for a desktop by its name.
-A new desktop is one row (and, where it starts in a way of its own, its start in desktop.py).
+"""The desktops the program is tried on, one row each: how it starts, what it needs installed and
+what it promises, which the tests and the start-up benchmark read instead of asking for a desktop
+by its name. A new desktop is one row (and, where it starts in a way of its own, a new kind of
+start in desktop.py, or a new compositor's start in sessions.py).
 """
 
 import dataclasses
 import os
+import shutil
 import sys
 
 STAND_IN = [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
@@ -37,6 +39,18 @@ class Traits:
     # Where it may put a new window on its own instead of where the window asked (then the
     # program is judged by what it asked for, and when).
     own_spot: tuple = None
+    # The programs it runs besides its manager's command (checked, with that, before it starts).
+    needs: tuple = ()
+    # Whose session it is, for a whole session: "gnome" or "kwin" (sessions.py starts each).
+    compositor: str = None
+    # The program's X server is Xwayland under a Wayland compositor: the server's root is not
+    # what the screen shows, and a stock Qt program would pick Wayland there.
+    wayland: bool = False
+
+    def missing(self):
+        """The programs it needs that are not installed."""
+        wanted = ((self.manager[0],) if self.manager else ()) + self.needs
+        return [program for program in wanted if shutil.which(program) is None]
 
 
 ROWS = [
@@ -49,12 +63,16 @@ ROWS = [
     Traits("metacity", "xvfb", ("metacity", "--sm-disable"), "before map", frames=True,
            titled=True, minimises_box=True),
     # GNOME's keeps a modal dialog attached to its owner, where it cannot be minimised alone.
-    Traits("gnome-wayland", "session", tells_frame="before map", frames=True,
+    Traits("gnome-wayland", "session", needs=("dbus-daemon", "gnome-shell", "Xwayland", "gdbus"),
+           compositor="gnome", wayland=True, tells_frame="before map", frames=True,
            places_dialogs=True),
-    Traits("gnome-x11", "session", tells_frame="before map", frames=True, places_dialogs=True),
-    Traits("kwin-wayland", "session", tells_frame="after map", frames=True, minimises_box=True,
-           minimise_on_any_dialog=True),
-    Traits("kwin-x11", "session", tells_frame="after map", frames=True, minimises_box=True,
+    Traits("gnome-x11", "session", needs=("dbus-daemon", "gnome-shell", "gdbus"),
+           compositor="gnome", tells_frame="before map", frames=True, places_dialogs=True),
+    Traits("kwin-wayland", "session", needs=("dbus-daemon", "kwin_wayland", "Xwayland"),
+           compositor="kwin", wayland=True, tells_frame="after map", frames=True,
+           minimises_box=True, minimise_on_any_dialog=True),
+    Traits("kwin-x11", "session", needs=("dbus-daemon", "kwin_x11"), compositor="kwin",
+           tells_frame="after map", frames=True, minimises_box=True,
            minimise_on_any_dialog=True),
     # Weston 10 frames an X window with a border of 6 px and a title bar of 27 px, and tells
     # no one; it puts the frame where the client asked to be. Its window manager for X lets
@@ -63,8 +81,9 @@ ROWS = [
     # its client area. Headless, it has no seat: XTEST input would make Xwayland exit. It
     # keeps _NET_WM_STATE to itself, and places a transient window on its own, so there a box
     # is made transient just after it is placed.
-    Traits("weston", "weston", seat=False, tells_modality=False, owner_before_map=False,
-           untold_frame=(6, 27), own_spot=(38, 59)),
+    Traits("weston", "weston", needs=("weston", "Xwayland"), wayland=True, seat=False,
+           tells_modality=False, owner_before_map=False, untold_frame=(6, 27),
+           own_spot=(38, 59)),
     # Stand-ins that say they answer the frame-extents request and never do, or answer it with
     # nonsense.
     Traits("silent", "xvfb", (*STAND_IN, "silent"), gives_focus=False),

@@ -14,6 +14,11 @@ from Xlib.protocol import rq
 
 from .processes import Failure
 
+# The core requests looked at, by their opcodes, and MIT-SHM's PutImage by its minor one.
+MAP_WINDOW, CHANGE_PROPERTY, GET_PROPERTY, SET_INPUT_FOCUS, COPY_AREA, PUT_IMAGE = (
+    8, 18, 20, 42, 62, 72)
+SHM_PUT_IMAGE = 3
+
 
 def record_range(core_requests=(0, 0), ext_requests=(0, 0, 0, 0), delivered_events=(0, 0)):
     """One range of what a RECORD context takes from every client."""
@@ -21,6 +26,41 @@ def record_range(core_requests=(0, 0), ext_requests=(0, 0, 0, 0), delivered_even
             "ext_replies": (0, 0, 0, 0), "delivered_events": delivered_events,
             "device_events": (0, 0), "errors": (0, 0), "client_started": False,
             "client_died": False}
+
+
+def drawing_ranges(control):
+    """The ranges of the drawing requests that drawing() reads, and MIT-SHM's major opcode (None
+    where the server has no MIT-SHM)."""
+    shm = control.query_extension("MIT-SHM")
+    shm_major = shm.major_opcode if shm and shm.present else None
+    ranges = [record_range(core_requests=(PUT_IMAGE, PUT_IMAGE)),
+              record_range(core_requests=(COPY_AREA, COPY_AREA))]
+    if shm_major is not None:
+        ranges.append(record_range(ext_requests=(shm_major, shm_major, SHM_PUT_IMAGE,
+                                                 SHM_PUT_IMAGE)))
+    return ranges, shm_major
+
+
+def drawing(major, minor, request, shm_major):
+    """Where a drawing request draws, (drawable, x, y, width, height): a PutImage, a CopyArea
+    (its destination: Qt draws into a pixmap and copies it to the window) or an MIT-SHM PutImage
+    (the part of the shared image put); None for any other request or one cut short."""
+    if major == PUT_IMAGE and len(request) >= 24:
+        drawable, _, width, height, x, y = struct.unpack_from("<IIHHhh", request, 4)
+    elif major == COPY_AREA and len(request) >= 28:
+        _, drawable, _, _, _, x, y, width, height = struct.unpack_from("<IIIhhhhHH", request, 4)
+    elif major == shm_major and minor == SHM_PUT_IMAGE and len(request) >= 28:
+        drawable, _, _, _, _, _, width, height, x, y = struct.unpack_from(
+            "<IIHHHHHHhh", request, 4)
+    else:
+        return None
+    return drawable, x, y, width, height
+
+
+def property_named(request):
+    """The window and the property atom a ChangeProperty or GetProperty request names; None where
+    it was cut short."""
+    return struct.unpack_from("<II", request, 4) if len(request) >= 12 else None
 
 
 class Recording(threading.Thread):
@@ -184,7 +224,6 @@ class WindowHistory(Recording):
               (X.KeyPress, X.KeyRelease), (X.FocusIn, X.FocusOut))
     # And who set or read a window's _NET_FRAME_EXTENTS, and when: whether the manager had
     # answered the program's frame request before the program last looked.
-    CHANGE_PROPERTY, GET_PROPERTY = 18, 20
 
     def __init__(self, name):
         self.seen = []  # records, in the order the server made them
@@ -195,7 +234,7 @@ class WindowHistory(Recording):
         # The marks that sync() makes are delivered to this connection, and so recorded.
         control.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
         return ([record_range(delivered_events=events) for events in self.EVENTS] +
-                [record_range(core_requests=(self.CHANGE_PROPERTY, self.GET_PROPERTY))])
+                [record_range(core_requests=(CHANGE_PROPERTY, GET_PROPERTY))])
 
     def take_events(self, data):
         parse = rq.EventField(None).parse_binary_value
@@ -205,12 +244,11 @@ class WindowHistory(Recording):
 
     def take_requests(self, major, minor, request, client):
         """Notes each setting and reading of _NET_FRAME_EXTENTS."""
-        if major not in (self.CHANGE_PROPERTY, self.GET_PROPERTY) or len(request) < 12:
+        named = property_named(request) if major in (CHANGE_PROPERTY, GET_PROPERTY) else None
+        if named is None or named[1] != self.extents_atom:
             return
-        window, atom = struct.unpack_from("<II", request, 4)
-        if atom != self.extents_atom:
-            return
-        if major == self.GET_PROPERTY:
+        window = named[0]
+        if major == GET_PROPERTY:
             self.seen.append(ExtentsRead(window, client))
         else:
             values = struct.unpack_from("<4I", request, 24) if len(request) >= 40 else None
@@ -389,33 +427,19 @@ class Drawings(Recording):
     before the program starts. The server's damage reports would count the server's own filling
     of a window's new pixmap on a map or a resize (Xwayland does), which no program controls."""
 
-    PUT_IMAGE, COPY_AREA, SHM_PUT_IMAGE = 72, 62, 3
-
     def __init__(self, name):
         self.reach = {}  # window id: (width, height) reached so far
         super().__init__(name)
 
     def ranges(self, control):
-        shm = control.query_extension("MIT-SHM")
-        self.shm = shm.major_opcode if shm.present else None
-        ranges = [record_range(core_requests=(self.PUT_IMAGE, self.PUT_IMAGE)),
-                  record_range(core_requests=(self.COPY_AREA, self.COPY_AREA))]
-        if self.shm is not None:
-            ranges.append(record_range(ext_requests=(self.shm, self.shm, self.SHM_PUT_IMAGE,
-                                                     self.SHM_PUT_IMAGE)))
+        ranges, self.shm = drawing_ranges(control)
         return ranges
 
     def take_requests(self, major, minor, request, client):
-        if major == self.PUT_IMAGE and len(request) >= 24:
-            drawable, _, width, height, x, y = struct.unpack_from("<IIHHhh", request, 4)
-        elif major == self.COPY_AREA and len(request) >= 28:
-            _, drawable, _, _, _, x, y, width, height = struct.unpack_from(
-                "<IIIhhhhHH", request, 4)
-        elif major == self.shm and minor == self.SHM_PUT_IMAGE and len(request) >= 28:
-            drawable, _, _, _, _, _, width, height, x, y = struct.unpack_from(
-                "<IIHHHHHHhh", request, 4)
-        else:
+        drawn = drawing(major, minor, request, self.shm)
+        if drawn is None:
             return
+        drawable, x, y, width, height = drawn
         reached = self.reach.get(drawable, (0, 0))
         self.reach[drawable] = (max(reached[0], x + width), max(reached[1], y + height))
 

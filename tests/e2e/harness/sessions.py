@@ -1,12 +1,12 @@
 """Headless GNOME Shell and KWin sessions for the desktop tests, each with its own buses, home and
 runtime folder, as a user's login would have them.
 
-A session is started by start_session(name, monitors, work, env, processes, start_x_server):
-its processes join `processes` (harness.processes.Processes, which the caller ends), and
-`start_x_server()` starts the X server of an X11 session, with the monitors, and returns its
-DISPLAY; a Wayland session makes its monitors itself (see monitors.py). The result is
-the environment the program and the test's own X connection need (DISPLAY, XAUTHORITY, and for
-a Wayland session WAYLAND_DISPLAY).
+A session is started by start_session(traits, monitors, work, env, processes, start_x_server),
+`traits` its row in desktops.py: its processes join `processes` (harness.processes.Processes,
+which the caller ends), and `start_x_server()` starts the X server of an X11 session, with the
+monitors, and returns its DISPLAY; a Wayland session makes its monitors itself (see
+monitors.py). The result is the environment the program and the test's own X connection need
+(DISPLAY, XAUTHORITY, and for a Wayland session WAYLAND_DISPLAY).
 """
 
 import os
@@ -47,71 +47,78 @@ def _private_env(work, env):
     return private
 
 
-def start_session(name, placed, work, env, processes, start_x_server, kwin_outputs=None):
-    """Starts session `name` (gnome-wayland, gnome-x11, kwin-wayland or kwin-x11) with the
-    monitors `placed` (xserver.Monitor); returns the environment to run the program in.
-    `kwin_outputs` is the program that places KWin's outputs where there are several."""
+def start_session(traits, placed, work, env, processes, start_x_server, kwin_outputs=None):
+    """Starts the session of desktop `traits` (a row of desktops.py whose compositor is "gnome" or
+    "kwin", on Wayland or on X11) with the monitors `placed` (xserver.Monitor); returns the
+    environment to run the program in. `kwin_outputs` is the program that places KWin's outputs
+    where there are several."""
     session = _private_env(work, env)
-    start = processes.start
-    start_bus = lambda bus: _bus(work, bus, processes, session)  # noqa: E731
-    session["DBUS_SESSION_BUS_ADDRESS"] = start_bus("session")
-    several = len(placed) > 1
-    log = os.path.join(work, "manager.log")
-    if name.startswith("gnome"):
-        # GNOME Shell wants a system bus, and its own mutter settings (modal dialogs attached to
-        # their parent among them) only where the desktop says it is GNOME.
-        session["DBUS_SYSTEM_BUS_ADDRESS"] = start_bus("system")
-        session["XDG_CURRENT_DESKTOP"] = "GNOME"
-        if name == "gnome-wayland":
-            socket = "keyindex-gnome"
-            if several:
-                monitors.write_gnome_monitors_xml(session["HOME"], placed)
-            start(["gnome-shell", "--headless", "--wayland", *monitors.gnome_shell_monitors(placed),
-                   f"--wayland-display={socket}"], log, session)
-            display = wait_for("GNOME Shell's Xwayland", 30, lambda: _from_log(
-                log, r"Using public X11 display (:\d+)"))
-            # Mutter lets only those who hold its cookie connect to its Xwayland.
-            runtime = session["XDG_RUNTIME_DIR"]
-            cookie = wait_for("Xwayland's cookie", 10, lambda: next(
-                (os.path.join(runtime, f) for f in os.listdir(runtime)
-                 if f.startswith(".mutter-Xwaylandauth")
-                 and os.path.getsize(os.path.join(runtime, f))), None))
-            session.update(DISPLAY=display, WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland",
-                           XAUTHORITY=cookie)
-        else:
-            session["DISPLAY"] = start_x_server()
-            start(["gnome-shell", "--x11", "--replace"], log, session)
-            session["XDG_SESSION_TYPE"] = "x11"
-    else:
-        session["XDG_CURRENT_DESKTOP"] = "KDE"
-        if name == "kwin-wayland":
-            # The installed binary carries a file capability that a sandbox may refuse to run; a
-            # copy of it carries none.
-            binary = os.path.join(work, "kwin_wayland")
-            shutil.copy(shutil.which("kwin_wayland"), binary)
-            socket = "keyindex-kwin"
-            told = os.path.join(work, "kwin-display")
-            start([binary, "--virtual", "--xwayland", *monitors.kwin_outputs_arguments(placed),
-                   "--socket", socket, "--no-lockscreen",
-                   f"sh -c 'echo $DISPLAY > {told}.new && mv {told}.new {told}'"], log, session)
-            display = wait_for("KWin's Xwayland", 30, lambda: os.path.exists(told) and
-                               open(told).read().strip())
-            session.update(DISPLAY=display, WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland")
-            if several:
-                # It lays its outputs out side by side, the first primary, until told otherwise.
-                if kwin_outputs is None:
-                    raise Failure("placing KWin's outputs takes the kwin_outputs program")
-                monitors.place_kwin_outputs(kwin_outputs, session, placed)
-        else:
-            session["DISPLAY"] = start_x_server()
-            start(["kwin_x11", "--replace"], log, session)
-            session["XDG_SESSION_TYPE"] = "x11"
+    session["DBUS_SESSION_BUS_ADDRESS"] = _bus(work, "session", processes, session)
+    starts = {"gnome": _start_gnome, "kwin": _start_kwin}[traits.compositor]
+    starts(traits.wayland, placed, work, session, processes, start_x_server, kwin_outputs)
     return session
 
 
-def settle(name, session):
-    """What a user does once the session has started, before using a window."""
-    if name.startswith("gnome"):
+def _start_gnome(wayland, placed, work, session, processes, start_x_server, kwin_outputs):
+    # GNOME Shell wants a system bus, and its own mutter settings (modal dialogs attached to
+    # their parent among them) only where the desktop says it is GNOME.
+    session["DBUS_SYSTEM_BUS_ADDRESS"] = _bus(work, "system", processes, session)
+    session["XDG_CURRENT_DESKTOP"] = "GNOME"
+    log = os.path.join(work, "manager.log")
+    if not wayland:
+        session["DISPLAY"] = start_x_server()
+        processes.start(["gnome-shell", "--x11", "--replace"], log, session)
+        session["XDG_SESSION_TYPE"] = "x11"
+        return
+    socket = "keyindex-gnome"
+    if len(placed) > 1:
+        monitors.write_gnome_monitors_xml(session["HOME"], placed)
+    processes.start(["gnome-shell", "--headless", "--wayland",
+                     *monitors.gnome_shell_monitors(placed), f"--wayland-display={socket}"],
+                    log, session)
+    display = wait_for("GNOME Shell's Xwayland", 30, lambda: _from_log(
+        log, r"Using public X11 display (:\d+)"))
+    # Mutter lets only those who hold its cookie connect to its Xwayland.
+    runtime = session["XDG_RUNTIME_DIR"]
+    cookie = wait_for("Xwayland's cookie", 10, lambda: next(
+        (os.path.join(runtime, f) for f in os.listdir(runtime)
+         if f.startswith(".mutter-Xwaylandauth")
+         and os.path.getsize(os.path.join(runtime, f))), None))
+    session.update(DISPLAY=display, WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland",
+                   XAUTHORITY=cookie)
+
+
+def _start_kwin(wayland, placed, work, session, processes, start_x_server, kwin_outputs):
+    session["XDG_CURRENT_DESKTOP"] = "KDE"
+    log = os.path.join(work, "manager.log")
+    if not wayland:
+        session["DISPLAY"] = start_x_server()
+        processes.start(["kwin_x11", "--replace"], log, session)
+        session["XDG_SESSION_TYPE"] = "x11"
+        return
+    # The installed binary carries a file capability that a sandbox may refuse to run; a copy
+    # of it carries none.
+    binary = os.path.join(work, "kwin_wayland")
+    shutil.copy(shutil.which("kwin_wayland"), binary)
+    socket = "keyindex-kwin"
+    told = os.path.join(work, "kwin-display")
+    processes.start([binary, "--virtual", "--xwayland", *monitors.kwin_outputs_arguments(placed),
+                     "--socket", socket, "--no-lockscreen",
+                     f"sh -c 'echo $DISPLAY > {told}.new && mv {told}.new {told}'"], log, session)
+    display = wait_for("KWin's Xwayland", 30, lambda: os.path.exists(told) and
+                       open(told).read().strip())
+    session.update(DISPLAY=display, WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland")
+    if len(placed) > 1:
+        # It lays its outputs out side by side, the first primary, until told otherwise.
+        if kwin_outputs is None:
+            raise Failure("placing KWin's outputs takes the kwin_outputs program")
+        monitors.place_kwin_outputs(kwin_outputs, session, placed)
+
+
+def settle(traits, session):
+    """What a user does once the session of desktop `traits` has started, before using a
+    window."""
+    if traits.compositor == "gnome":
         leave_overview(session)
 
 

@@ -177,9 +177,6 @@ def listed_monitors(text):
 def start_weston(size, work, env, processes):
     """Headless weston with Xwayland at `size`, its log in `work`; returns what the program's
     environment needs of it (DISPLAY, WAYLAND_DISPLAY, XDG_RUNTIME_DIR, XDG_SESSION_TYPE)."""
-    if shutil.which("weston") is None or shutil.which("Xwayland") is None:
-        raise Failure("weston or Xwayland is not installed (the test command's set-up "
-                      "installs them)")
     runtime = os.path.join(work, "runtime")
     os.mkdir(runtime, 0o700)
     log = os.path.join(work, "weston.log")
