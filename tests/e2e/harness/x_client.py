@@ -26,7 +26,10 @@ def manager_check_window(x, root):
     return check if check_of(x.create_resource_object("window", check)) == check else None
 
 
-CONNECT_SECONDS = 30
+# Long enough for a compositor that starts its Xwayland only once a client connects, on a machine
+# busy on every core (GNOME Shell has been seen to stall 30 s there), and short enough that the
+# test's logs are still shown before ctest's deadline.
+CONNECT_SECONDS = 120
 
 
 class XClient:
