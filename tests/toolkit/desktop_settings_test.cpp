@@ -89,18 +89,16 @@ void DesktopSettingsTest::titleFontDescriptions_data() {
   QTest::addColumn<qreal>("points");  // 0: the default size
   QTest::addColumn<bool>("bold");
   QTest::addColumn<bool>("italic");
-  QTest::newRow("xfwm4") << "Sans Bold 9"
-                         << "Sans" << 9.0 << true << false;
-  QTest::newRow("metacity") << "Cantarell Bold 11"
-                            << "Cantarell" << 11.0 << true << false;
-  QTest::newRow("two-word family") << "DejaVu Sans Bold Italic 10.5"
-                                   << "DejaVu Sans" << 10.5 << true << true;
-  QTest::newRow("regular") << "Noto Sans Regular 10"
-                           << "Noto Sans" << 10.0 << false << false;
-  QTest::newRow("no size") << "Sans Bold"
-                           << "Sans" << 0.0 << true << false;
-  QTest::newRow("extra spaces") << "  Sans   Bold   9 "
-                                << "Sans" << 9.0 << true << false;
+  // One row a line: clang-format would put each string of a row on a line of its own.
+  // clang-format off
+  QTest::newRow("xfwm4") << "Sans Bold 9" << "Sans" << 9.0 << true << false;
+  QTest::newRow("metacity") << "Cantarell Bold 11" << "Cantarell" << 11.0 << true << false;
+  QTest::newRow("two-word family")
+      << "DejaVu Sans Bold Italic 10.5" << "DejaVu Sans" << 10.5 << true << true;
+  QTest::newRow("regular") << "Noto Sans Regular 10" << "Noto Sans" << 10.0 << false << false;
+  QTest::newRow("no size") << "Sans Bold" << "Sans" << 0.0 << true << false;
+  QTest::newRow("extra spaces") << "  Sans   Bold   9 " << "Sans" << 9.0 << true << false;
+  // clang-format on
 }
 
 void DesktopSettingsTest::titleFontDescriptions() {

@@ -292,42 +292,29 @@ void SpinEditTest::inputMethodCommits_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<int>("bells");  // one for each refused commit
   using List = QList<Composed>;
-  QTest::newRow("dead key: é refused") << "C"
-                                       << "1" << List{{"é"}} << "1" << 1;
-  QTest::newRow("digits taken") << "C"
-                                << "" << List{{"12"}} << "12" << 0;
-  QTest::newRow("signs taken") << "C"
-                               << "4" << List{{"+-"}} << "4+-" << 0;
-  QTest::newRow("one untypable refuses all") << "C"
-                                             << "" << List{{"1é"}} << "" << 1;
-  QTest::newRow("Compose: ü refused") << "C"
-                                      << "1" << List{{"ü"}} << "1" << 1;
+  // One row a line: clang-format would put each string of a row on a line of its own.
+  // clang-format off
+  QTest::newRow("dead key: é refused") << "C" << "1" << List{{"é"}} << "1" << 1;
+  QTest::newRow("digits taken") << "C" << "" << List{{"12"}} << "12" << 0;
+  QTest::newRow("signs taken") << "C" << "4" << List{{"+-"}} << "4+-" << 0;
+  QTest::newRow("one untypable refuses all") << "C" << "" << List{{"1é"}} << "" << 1;
+  QTest::newRow("Compose: ü refused") << "C" << "1" << List{{"ü"}} << "1" << 1;
   QTest::newRow("unicode entry: € refused")
-      << "C"
-      << "1" << List{{"", "u"}, {"", "u20ac"}, {"€"}} << "1" << 1;
+      << "C" << "1" << List{{"", "u"}, {"", "u20ac"}, {"€"}} << "1" << 1;
   QTest::newRow("unicode entry: 7 taken")
-      << "C"
-      << "1" << List{{"", "u"}, {"", "u37"}, {"7"}} << "17" << 0;
-  QTest::newRow("not an ASCII digit") << "C"
-                                      << "" << List{{"１"}, {"٣"}} << "" << 2;
-  QTest::newRow("point in English") << "en_US"
-                                    << "" << List{{"1.5"}} << "1.5" << 0;
-  QTest::newRow("comma in English") << "en_US"
-                                    << "" << List{{"1,5"}} << "" << 1;
-  QTest::newRow("comma in German") << "de_DE"
-                                   << "" << List{{"1,5"}} << "1,5" << 0;
-  QTest::newRow("point in German") << "de_DE"
-                                   << "1" << List{{"."}} << "1" << 1;
-  QTest::newRow("preedit alone") << "C"
-                                 << "1" << List{{"", "´"}} << "1" << 0;
-  QTest::newRow("preedit cleared") << "C"
-                                   << "1" << List{{"", "´"}, {""}} << "1" << 0;
-  QTest::newRow("commit with a preedit") << "C"
-                                         << "1" << List{{"2", "´"}} << "12" << 0;
-  QTest::newRow("commit replaces") << "C"
-                                   << "12" << List{{"5", "", -1, 1}} << "15" << 0;
-  QTest::newRow("refused commit replaces nothing") << "C"
-                                                   << "12" << List{{"é", "", -1, 1}} << "12" << 1;
+      << "C" << "1" << List{{"", "u"}, {"", "u37"}, {"7"}} << "17" << 0;
+  QTest::newRow("not an ASCII digit") << "C" << "" << List{{"１"}, {"٣"}} << "" << 2;
+  QTest::newRow("point in English") << "en_US" << "" << List{{"1.5"}} << "1.5" << 0;
+  QTest::newRow("comma in English") << "en_US" << "" << List{{"1,5"}} << "" << 1;
+  QTest::newRow("comma in German") << "de_DE" << "" << List{{"1,5"}} << "1,5" << 0;
+  QTest::newRow("point in German") << "de_DE" << "1" << List{{"."}} << "1" << 1;
+  QTest::newRow("preedit alone") << "C" << "1" << List{{"", "´"}} << "1" << 0;
+  QTest::newRow("preedit cleared") << "C" << "1" << List{{"", "´"}, {""}} << "1" << 0;
+  QTest::newRow("commit with a preedit") << "C" << "1" << List{{"2", "´"}} << "12" << 0;
+  QTest::newRow("commit replaces") << "C" << "12" << List{{"5", "", -1, 1}} << "15" << 0;
+  QTest::newRow("refused commit replaces nothing")
+      << "C" << "12" << List{{"é", "", -1, 1}} << "12" << 1;
+  // clang-format on
 }
 
 void SpinEditTest::inputMethodCommits() {
